@@ -1,0 +1,41 @@
+// A front shows the PC to somebody: a terminal, or a test. The PC calls it at
+// its sync points and when it needs input.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+class Front {
+ public:
+  virtual ~Front() = default;
+
+  // The keyboard service found the type-ahead buffer empty. Show the screen,
+  // then bring input: key words into the keyboard buffer, mouse events into
+  // the driver. `block`: wait until something came; otherwise return after a
+  // short wait (a few milliseconds) even when nothing came.
+  virtual void WaitForInput(bool block) = 0;
+
+  // Show video memory now (program start, exit).
+  virtual void Sync() {}
+
+  // A port write (speaker, timer), after the PC has taken it.
+  virtual void PortWritten(std::uint16_t /*port*/, std::uint8_t /*value*/) {}
+
+  // Program start. The defaults do the real thing (RunChild and ReplaceProcess below).
+  virtual int RunProgram(const char* program);
+  virtual int ReplaceProgram(const char* program);
+};
+
+// The front in use; nullptr installs the inert front, which has no input:
+// a blocking wait on it ends the program with a message.
+void SetFront(Front* front);
+Front& CurrentFront();
+
+// fork/exec/wait: the exit status (128 + signal when killed), -1 when the
+// program could not be started. No PATH search, no arguments, this environment.
+int RunChild(const char* program);
+// execv; returns -1 with errno set when it failed.
+int ReplaceProcess(const char* program);
+
+}  // namespace pc
