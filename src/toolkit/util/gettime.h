@@ -1,0 +1,12 @@
+// The time of day from DOS.
+#pragma once
+
+// Written by every GetTime.
+extern int GT_Hours;
+extern int GT_Minutes;
+extern int GT_Seconds;
+extern int GT_Hundreths;
+
+// Fills the GT_ globals and returns the module's "HH:MM" text, overwritten
+// by every call.
+char* GetTime();
