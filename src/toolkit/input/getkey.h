@@ -1,0 +1,15 @@
+// The two key calls every control uses. Each key passes the macro layer's
+// hooks (playback, record key, recording, trap keys, macro keys, background
+// function) on its way.
+#pragma once
+
+#include <cstdint>
+
+// Peek: the key GetKey would deliver next, or 0 when none is ready.
+std::uint16_t KeyReady();
+// Take: waits for the next key and delivers it. 0 only when the macro layer
+// swallowed the key (record key, trap key) or an empty macro replaced it.
+std::uint16_t GetKey();
+
+// The worker behind both: Consume 0 peeks, 1 takes.
+std::uint16_t FetchKey(int Consume);
