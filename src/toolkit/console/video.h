@@ -35,6 +35,15 @@ extern std::int16_t MSE_MouseFl;
 // before it touches the text buffer (nullptr: nothing is called).
 extern void (*VC_BufferTouchHook)();
 
+// The bracket of every touch of the text buffer: hides the pointer for its
+// lifetime (and runs the test hook).
+struct PointerHidden {
+  PointerHidden();
+  ~PointerHidden();
+  PointerHidden(const PointerHidden&) = delete;
+  PointerHidden& operator=(const PointerHidden&) = delete;
+};
+
 // A cell's byte offset in the segment and the row stride of the layout.
 struct CellOffset {
   std::uint16_t offset;

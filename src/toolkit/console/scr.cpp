@@ -1,0 +1,237 @@
+#include "console/scr.h"
+
+#include <cstdio>
+
+#include "pc/bios_keyboard.h"
+#include "pc/bios_video.h"
+#include "pc/heap.h"
+#include "pc/keycodes.h"
+#include "pc/memory.h"
+
+namespace {
+
+constexpr int kStackSlots = 10;
+constexpr int kRowBytes = 160;
+constexpr std::uint8_t kBlank = 0x20;
+
+std::uint8_t* scr_stack[kStackSlots];
+int scr_top = -1;
+
+// frame part x style: upper-left, upper-right, lower-left, lower-right,
+// horizontal, vertical.
+constexpr std::uint8_t scr_frames[6][4] = {
+    {0xDA, 0xC9, 0xD5, 0xD6}, {0xBF, 0xBB, 0xB8, 0xB7}, {0xC0, 0xC8, 0xD4, 0xD3},
+    {0xD9, 0xBC, 0xBE, 0xBD}, {0xC4, 0xCD, 0xCD, 0xC4}, {0xB3, 0xBA, 0xB3, 0xBA},
+};
+enum FramePart { kUpperLeft, kUpperRight, kLowerLeft, kLowerRight, kHorizontal, kVertical };
+
+// The screen is found afresh on every call, from the BIOS mode byte.
+pc::Segment& Screen() {
+  return pc::Memory(pc::bda::Byte(pc::bda::kVideoMode) == 7 ? pc::kMonoSegment
+                                                             : pc::kColourSegment);
+}
+
+std::uint16_t CellOffset80(int row, int col) { return static_cast<std::uint16_t>((row * 80 + col) * 2); }
+
+void PutCell(pc::Segment& screen, int row, int col, std::uint8_t ch, std::uint8_t attr) {
+  const std::uint16_t at = CellOffset80(row, col);
+  screen[at] = ch;
+  screen[static_cast<std::uint16_t>(at + 1)] = attr;
+}
+
+void PutChar(pc::Segment& screen, int row, int col, std::uint8_t ch) { screen[CellOffset80(row, col)] = ch; }
+
+}  // namespace
+
+void ScrClear(int top, int left, int bottom, int right) {
+  bios::ScrollUp(0, 0x07, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(left),
+                 static_cast<std::uint8_t>(bottom), static_cast<std::uint8_t>(right));
+}
+
+void ScrPutWindow(const std::uint8_t* image, int top, int left, int bottom, int right, int row,
+                  int col) {
+  pc::Segment& screen = Screen();
+  const int rowBytes = (right - left + 1) * 2;
+  for (int r = 0; r <= bottom - top; ++r) {
+    const int from = ((top + r) * 80 + left) * 2;
+    const std::uint16_t to = CellOffset80(row + r, col);
+    for (int i = 0; i < rowBytes; ++i) {
+      // Only bytes of the image are read: a rectangle reaching past it copies
+      // what lies inside.
+      const int source = from + i;
+      if (source >= 0 && source < kScrImageBytes) screen[static_cast<std::uint16_t>(to + i)] = image[source];
+    }
+  }
+}
+
+void ScrSetCur(int row, int col, int page) {
+  bios::SetCursorPos(static_cast<std::uint8_t>(page), static_cast<std::uint8_t>(row),
+                     static_cast<std::uint8_t>(col));
+}
+
+void ScrGetCur(int* row, int* col, int page) {
+  const bios::CursorInfo cursor = bios::GetCursor(static_cast<std::uint8_t>(page));
+  *row = cursor.row;
+  *col = cursor.col;
+}
+
+void ScrGetStyle(int* start, int* end) {
+  const bios::CursorInfo cursor = bios::GetCursor(0);
+  *start = cursor.shape >> 8;
+  *end = cursor.shape & 0xFF;
+}
+
+void ScrSetStyle(int start, int end) {
+  bios::SetCursorShape(static_cast<std::uint16_t>((start & 0xFF) << 8 | (end & 0xFF)));
+}
+
+void ScrGetMode(Mode* mode) {
+  const bios::VideoState state = bios::GetVideoState();
+  mode->VideoMode = state.mode;
+  mode->Columns = state.columns;
+  mode->VideoPage = state.page;
+}
+
+void ScrSetMode(const Mode* mode) {
+  bios::SetMode(static_cast<std::uint8_t>(mode->VideoMode));
+  bios::SetActivePage(static_cast<std::uint8_t>(mode->VideoPage));
+}
+
+void ScrMonoCard() {
+  pc::bda::SetWord(pc::bda::kEquipment, pc::bda::Word(pc::bda::kEquipment) | 0x30);
+  const Mode mono{7, 80, 0};
+  ScrSetMode(&mono);
+}
+
+void ScrColorCard() {
+  pc::bda::SetWord(pc::bda::kEquipment, (pc::bda::Word(pc::bda::kEquipment) & 0xCF) | 0x20);
+  const Mode colour{3, 80, 0};
+  ScrSetMode(&colour);
+}
+
+int ScrPush() {
+  if (scr_top + 1 >= kStackSlots) return 1;
+  auto* block = static_cast<std::uint8_t*>(pc::Allocate(kScrImageBytes));
+  if (block == nullptr) return 2;
+  const pc::Segment& screen = Screen();
+  for (int i = 0; i < kScrImageBytes; ++i) block[i] = screen[static_cast<std::uint16_t>(i)];
+  scr_stack[++scr_top] = block;
+  return 0;
+}
+
+int ScrPop(int discard) {
+  if (scr_top < 0) return 3;
+  pc::Segment& screen = Screen();
+  const std::uint8_t* block = scr_stack[scr_top];
+  for (int i = 0; i < kScrImageBytes; ++i) screen[static_cast<std::uint16_t>(i)] = block[i];
+  if (discard != 0) {
+    pc::Free(scr_stack[scr_top]);
+    scr_stack[scr_top--] = nullptr;
+  }
+  return 0;
+}
+
+int ScrReadWindow(std::uint8_t* image, const char* fileName) {
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (file == nullptr) return 1;
+  if (std::fread(image, 1, kScrImageBytes, file) < static_cast<std::size_t>(kScrImageBytes)) {
+    std::fclose(file);
+    return 2;
+  }
+  return std::fclose(file) == 0 ? 0 : 3;
+}
+
+void ScrPutS(const char* text, int attr, int row, int col) {
+  pc::Segment& screen = Screen();
+  // Row and column are bytes; the string runs on into the next rows.
+  std::uint16_t at = CellOffset80(row & 0xFF, col & 0xFF);
+  for (const char* p = text; *p != 0; ++p, at = static_cast<std::uint16_t>(at + 2)) {
+    screen[at] = static_cast<std::uint8_t>(*p);
+    screen[static_cast<std::uint16_t>(at + 1)] = static_cast<std::uint8_t>(attr);
+  }
+}
+
+void ScrPutBox(int top, int left, int bottom, int right, int style) {
+  // Anything smaller than two by two cells has no border of its own.
+  if (style < 0 || style > 3 || right <= left || bottom <= top) return;
+  pc::Segment& screen = Screen();
+  const auto part = [style](FramePart p) { return scr_frames[p][style]; };
+  PutChar(screen, top, left, part(kUpperLeft));
+  PutChar(screen, top, right, part(kUpperRight));
+  PutChar(screen, bottom, left, part(kLowerLeft));
+  PutChar(screen, bottom, right, part(kLowerRight));
+  for (int c = left + 1; c < right; ++c) {
+    PutChar(screen, top, c, part(kHorizontal));
+    PutChar(screen, bottom, c, part(kHorizontal));
+  }
+  for (int r = top + 1; r < bottom; ++r) {
+    PutChar(screen, r, left, part(kVertical));
+    PutChar(screen, r, right, part(kVertical));
+  }
+}
+
+void ScrPutAttr(int attr, int top, int left, int bottom, int right) {
+  pc::Segment& screen = Screen();
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c)
+      screen[static_cast<std::uint16_t>(CellOffset80(r, c) + 1)] = static_cast<std::uint8_t>(attr);
+}
+
+int ScrGetS(char* buffer, int attr, int row, int col, int length, int flags) {
+  pc::Segment& screen = Screen();
+  const auto colour = static_cast<std::uint8_t>(attr);
+  // The field holds length - 1 characters; the last byte is the end mark.
+  const int last = length - 1;
+  int n = 0;  // characters before the input position
+  bool stored = false;
+  ScrSetCur(row, col, 0);
+  for (;;) {
+    const std::uint16_t key = KbdGetC();
+    switch (key) {
+      case key::kEsc: return -1;
+      case key::kEnter: return 0;
+      case key::kLeft: return 1;
+      case key::kRight: return 2;
+      case key::kUp: return 3;
+      case key::kDown: return 4;
+      default: break;
+    }
+    if (key == key::kBackspace) {
+      if (n > 0) {
+        --n;
+        ScrSetCur(row, col + n, 0);
+        PutCell(screen, row, col + n, kBlank, colour);
+        buffer[n] = ' ';
+      }
+      continue;
+    }
+    auto ch = static_cast<std::uint8_t>(key & 0xFF);
+    if (n >= last || ch == 0) continue;
+    if ((flags & kScrUpperCase) != 0 && ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 'a' + 'A');
+    PutCell(screen, row, col + n, ch, colour);
+    buffer[n++] = static_cast<char>(ch);
+    if (!stored) {
+      // The first character typed blanks the rest of the field.
+      stored = true;
+      for (int i = n; i < last; ++i) {
+        PutCell(screen, row, col + i, kBlank, colour);
+        buffer[i] = ' ';
+      }
+      buffer[last] = 0;
+    }
+    ScrSetCur(row, col + n, 0);
+    if (n >= last && (flags & kScrReturnWhenFull) != 0) return 5;
+  }
+}
+
+std::uint16_t KbdGetC() { return bios::ReadKey(); }
+
+int KbdReady() {
+  std::uint16_t key = 0;
+  return bios::PeekKey(key) ? 1 : 0;
+}
+
+void KbdFlush() {
+  std::uint16_t key = 0;
+  while (bios::PeekKey(key)) bios::ReadKey();
+}
