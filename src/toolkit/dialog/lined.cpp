@@ -1,0 +1,378 @@
+#include "dialog/lined.h"
+
+#include <cstring>
+
+#include "console/box.h"
+#include "console/cursor.h"
+#include "console/video.h"
+#include "dialog/checkcha.h"
+#include "dialog/fields2.h"
+#include "input/getext.h"
+#include "input/getkey.h"
+#include "input/misr.h"
+
+namespace {
+
+constexpr std::uint16_t kDefaultExitKeys[] = {0x0F00, 0x0F09, 0x011B, 0xE00D, 0x1C0D, 0};
+
+// Shared by every record that FLD_DEFAULT leaves without a buffer of its own.
+char defaultBuffer[41];
+
+// Ctrl-Left and Ctrl-Right stop at these.
+constexpr char kWordSeparators[] = " #$%^&*()-_+=|\\{[}]:;\"'<,>.?/";
+static_assert(sizeof(kWordSeparators) - 1 == 29);
+
+bool IsSeparator(char c) {
+  return c != 0 && std::memchr(kWordSeparators, c, sizeof(kWordSeparators) - 1) != nullptr;
+}
+
+bool IsFormat(const LineEditorData* r, char c) {
+  return r->FormatC != nullptr && c != 0 && std::strchr(r->FormatC, c) != nullptr;
+}
+
+bool AtFormat(const LineEditorData* r) { return IsFormat(r, r->Buffer[r->Position]); }
+
+std::uint16_t TextLength(const LineEditorData* r) {
+  return static_cast<std::uint16_t>(std::strlen(r->Buffer));
+}
+
+void ApplyCursorShape(const LineEditorData* r) {
+  switch (r->InsFlag != 0 ? r->InsertCur : r->TypeOverCur) {
+    case 0:
+      CursorOff();
+      break;
+    case 1:
+      CursorOn();
+      break;
+    case 2:
+      BigCursor();
+      break;
+    default:
+      break;
+  }
+}
+
+void PlaceScreenCursor(const LineEditorData* r) {
+  SetCurPos(r->FRow, r->FCol + r->Position - r->Scroll);
+}
+
+void PaintField(LineEditorData* r) {
+  r->Buffer[r->FSize] = 0;
+  const char* visible = r->Buffer + r->Scroll;
+  const std::size_t n = std::strlen(visible);
+  if (n <= r->FLength && r->CPaint == 0) {
+    WriteScreen(r->FColor, r->FRow, r->FCol, visible);
+    if (n < r->FLength)
+      WriteChar(r->FColor, r->FRow, r->FCol + static_cast<int>(n), static_cast<int>(r->FLength - n), ' ');
+    return;
+  }
+  for (unsigned j = 0; j < r->FLength; ++j) {
+    const unsigned pos = r->Scroll + j;
+    const bool lit = r->CPaint != 0 && r->StartPos <= pos && pos <= r->EndPos;
+    const char c = pos <= r->FSize ? r->Buffer[pos] : 0;
+    WriteChar(lit ? r->CPaint : r->FColor, r->FRow, r->FCol + static_cast<int>(j), 1,
+              static_cast<unsigned char>(c));
+  }
+}
+
+void Paint(LineEditorData* r) {
+  if (r->Prompt != nullptr) WriteScreen(r->PColor, r->PRow, r->PCol, r->Prompt);
+  PaintField(r);
+}
+
+// Shows the text from its start, or puts the cursor in the field's last cell.
+void ScrollRule(LineEditorData* r) {
+  r->Scroll = r->Position >= r->FLength ? static_cast<std::uint16_t>(r->Position - r->FLength + 1) : 0;
+}
+
+int MoveRight(LineEditorData* r) {
+  if (r->Position + 1 >= r->FSize || r->Buffer[r->Position] == 0) return EV_ATEND;
+  ++r->Position;
+  if (r->Position - r->Scroll >= r->FLength) ++r->Scroll;
+  return AtFormat(r) ? MoveRight(r) : 0;
+}
+
+int MoveLeft(LineEditorData* r) {
+  if (r->Position == 0) return EV_ATSTART;
+  if (r->Position == r->Scroll) --r->Scroll;
+  --r->Position;
+  return AtFormat(r) ? MoveLeft(r) : 0;
+}
+
+void EndOfText(LineEditorData* r) {
+  const std::uint16_t length = TextLength(r);
+  r->Position = length + 1 > r->FSize ? static_cast<std::uint16_t>(length - 1) : length;
+  ScrollRule(r);
+}
+
+// A stop at FSize (the terminator of a full buffer) steps back into the buffer.
+unsigned StepBackFromEnd(const LineEditorData* r, unsigned q) { return q >= r->FSize ? r->FSize - 1u : q; }
+
+unsigned ForwardOverSeparators(const LineEditorData* r, unsigned q) {
+  while (IsSeparator(r->Buffer[q])) ++q;
+  return StepBackFromEnd(r, q);
+}
+
+void WordRight(LineEditorData* r) {
+  unsigned q = r->Position;
+  while (r->Buffer[q] != 0 && !IsSeparator(r->Buffer[q])) ++q;
+  q = ForwardOverSeparators(r, StepBackFromEnd(r, q));
+  r->Position = static_cast<std::uint16_t>(q);
+  ScrollRule(r);
+}
+
+void WordLeft(LineEditorData* r) {
+  const char* b = r->Buffer;
+  unsigned q = r->Position;
+  auto backOverSeparators = [&] {
+    while (q > 0 && IsSeparator(b[q])) --q;
+  };
+  auto backOverWord = [&] {
+    while (q > 0 && !IsSeparator(b[q])) --q;
+  };
+  if (IsSeparator(b[q])) backOverSeparators();
+  backOverWord();
+  // The cursor was at the start of a word: go on to the previous one.
+  if (q + 1 == r->Position) {
+    backOverSeparators();
+    backOverWord();
+  }
+  r->Position = static_cast<std::uint16_t>(ForwardOverSeparators(r, q));
+  ScrollRule(r);
+}
+
+int OpenGap(LineEditorData* r) {
+  const int result = TextLength(r) + 1 >= r->FSize && r->FormatC == nullptr ? EV_NOROOM : 0;
+  r->Edited = 1;
+  int end = r->Position;
+  while (r->Buffer[end] != 0 && !IsFormat(r, r->Buffer[end])) ++end;
+  if (end >= r->FSize) --end;
+  if (IsFormat(r, r->Buffer[end])) --end;
+  for (int i = end; i > r->Position; --i) r->Buffer[i] = r->Buffer[i - 1];
+  return result;
+}
+
+int Delete(LineEditorData* r) {
+  if (r->Buffer[r->Position] == 0) return EV_NODELETE;
+  unsigned i = r->Position;
+  while (r->Buffer[i + 1] != 0 && !IsFormat(r, r->Buffer[i + 1])) {
+    r->Buffer[i] = r->Buffer[i + 1];
+    ++i;
+  }
+  r->Buffer[i] = IsFormat(r, r->Buffer[i + 1]) ? ' ' : 0;
+  r->Edited = 1;
+  return 0;
+}
+
+int Goto(LineEditorData* r, unsigned arg) {
+  const unsigned p = arg == 0 ? 0 : arg - 1;
+  if (p >= r->FSize || (p > 0 && r->Buffer[p - 1] == 0) || IsFormat(r, r->Buffer[p])) return LE_REFUSED;
+  r->Position = static_cast<std::uint16_t>(p);
+  ScrollRule(r);
+  return 0;
+}
+
+int EnterChar(LineEditorData* r, unsigned key) {
+  if ((key & 0xFF) == 0xE0 && (key >> 8) != 0) {  // a grey key of the enhanced keyboard
+    r->EventInfo = static_cast<std::uint16_t>(key);
+    return EV_OTHERKEY;
+  }
+  if ((key & 0xFF) == 0) {
+    key = GetExtendedAscii(static_cast<std::uint16_t>(key));
+    if (key > 255) {
+      r->EventInfo = static_cast<std::uint16_t>(key);
+      return EV_OTHERKEY;
+    }
+  }
+  const unsigned char c = static_cast<unsigned char>(key);
+  const bool masked =
+      r->MaskArray != nullptr && c != 0 && std::strchr(r->MaskArray, static_cast<char>(c)) != nullptr;
+  if (masked && r->MaskFn == 1) {
+    r->EventInfo = static_cast<std::uint16_t>(key);
+    return EV_OTHERKEY;
+  }
+  int ch = c;
+  if (!masked) {
+    ch = CheckChar(static_cast<int>(key), static_cast<unsigned>(r->CType));
+    if (ch == 0) {
+      r->EventInfo = 0;
+      return EV_OTHERKEY;
+    }
+  }
+  const int gap = r->InsFlag != 0 ? OpenGap(r) : 0;
+  r->Edited = 1;
+  r->Buffer[r->Position] = static_cast<char>(ch);
+  const int moved = MoveRight(r);
+  return gap == EV_NOROOM && moved != EV_ATEND ? EV_NOROOM : moved;
+}
+
+int HandleKey(LineEditorData* r, std::uint16_t key) {
+  const std::uint16_t position = r->Position, scroll = r->Scroll;
+  int result = 0;
+  switch (key) {
+    case 0x4B00:
+    case 0x4BE0:
+      result = MoveLeft(r);
+      break;
+    case 0x4D00:
+    case 0x4DE0:
+      result = MoveRight(r);
+      break;
+    case 0x4700:
+    case 0x47E0:
+      r->Position = r->Scroll = 0;
+      break;
+    case 0x4F00:
+    case 0x4FE0:
+      EndOfText(r);
+      break;
+    case 0x7300:
+    case 0x73E0:
+      WordLeft(r);
+      break;
+    case 0x7400:
+    case 0x74E0:
+      WordRight(r);
+      break;
+    case 0x5200:
+    case 0x52E0:
+      r->InsFlag ^= 1;
+      ApplyCursorShape(r);
+      break;
+    case 0x5300:
+    case 0x53E0:
+      result = Delete(r);
+      break;
+    case 0x0E08:
+      result = MoveLeft(r);
+      if (result != EV_ATSTART) result = Delete(r);
+      break;
+    default:
+      result = EnterChar(r, key);
+      break;
+  }
+  Paint(r);
+  PlaceScreenCursor(r);
+  if (result == 0 && (r->Position != position || r->Scroll != scroll)) result = EV_MOVED;
+  return result;
+}
+
+bool IsExitKey(const LineEditorData* r, std::uint16_t key) {
+  for (const std::uint16_t* k = r->ExitKeys; *k != 0; ++k)
+    if (*k == key) return true;
+  return false;
+}
+
+bool PressInField(const LineEditorData* r) {
+  return MSE_LpY == r->FRow && r->FCol <= MSE_LpX && MSE_LpX < r->FCol + static_cast<int>(r->FLength);
+}
+
+void PlaceAtPress(LineEditorData* r) {
+  const std::uint16_t position = r->Position, scroll = r->Scroll;
+  r->Position = static_cast<std::uint16_t>(r->Scroll + MSE_LpX - r->FCol);
+  if (r->Position != 0 && r->Buffer[r->Position - 1] == 0)
+    EndOfText(r);
+  else if (AtFormat(r))
+    r->Position = position;
+  // Going to the end may scroll the window; show what it now covers.
+  if (r->Scroll != scroll) PaintField(r);
+  PlaceScreenCursor(r);
+}
+
+int Run(LineEditorData* r) {
+  ApplyCursorShape(r);
+  if (AtFormat(r)) MoveRight(r);
+  PlaceScreenCursor(r);
+  for (;;) {
+    if (KeyReady() != 0) {
+      const std::uint16_t key = GetKey();
+      if (IsExitKey(r, key)) {
+        r->EventInfo = key;
+        PaintField(r);
+        return EV_EXITKEY;
+      }
+      const int result = HandleKey(r, key);
+      if (result != 0) return result;
+    } else if (MSE_LPress != 0) {
+      if (PressInField(r) && MSE_Move == 0) {
+        PlaceAtPress(r);
+      } else {
+        r->EventInfo = MSE_Move != 0 ? 1 : 0;
+        return EV_MOUSEOUT;
+      }
+    }
+  }
+}
+
+void SetDefaults(LineEditorData* r) {
+  *r = LineEditorData{};
+  r->PColor = D_NColor;
+  r->FColor = D_RColor;
+  r->FLength = 40;
+  r->FSize = 40;
+  r->CType = 1;
+  r->Buffer = defaultBuffer;
+  r->ExitKeys = kDefaultExitKeys;
+  r->InsFlag = 1;
+  r->InsertCur = 2;
+  r->TypeOverCur = 1;
+}
+
+void Open(LineEditorData* r) {
+  if (r->ExitKeys == nullptr) r->ExitKeys = kDefaultExitKeys;
+  r->StartPos = r->EndPos = r->EventInfo = r->Position = r->Scroll = 0;
+  r->Edited = 0;
+}
+
+}  // namespace
+
+int LineEditor(int Request, LineEditorData* Record, unsigned Arg) {
+  LineEditorData* r = Record;
+  switch (Request) {
+    case FLD_DEFAULT:
+      SetDefaults(r);
+      return 0;
+    case FLD_PAINT:
+      Paint(r);
+      return 0;
+    case LE_PAINTFIELD:
+      PaintField(r);
+      return 0;
+    case FLD_RUN:
+      return Run(r);
+    case LE_KEY:
+      if (IsExitKey(r, static_cast<std::uint16_t>(Arg))) {
+        r->EventInfo = static_cast<std::uint16_t>(Arg);
+        return EV_EXITKEY;
+      }
+      return HandleKey(r, static_cast<std::uint16_t>(Arg));
+    case LE_CHAR:
+      return EnterChar(r, Arg);
+    case LE_HOME:
+      r->Position = r->Scroll = 0;
+      return 0;
+    case LE_END:
+      EndOfText(r);
+      return 0;
+    case LE_RIGHT:
+      return MoveRight(r);
+    case LE_LEFT:
+      return MoveLeft(r);
+    case LE_GOTO:
+      return Goto(r, Arg);
+    case LE_OPENGAP:
+      return OpenGap(r);
+    case LE_DELETE:
+      return Delete(r);
+    case LE_CLEAR:
+      std::memset(r->Buffer, 0, r->FSize + 1u);
+      return 0;
+    case FLD_MOUSEHIT:
+      return MSE_LPress == 1 && PressInField(r) ? EV_MOUSEHIT : EV_MOUSEOUT;
+    case FLD_OPEN:
+      Open(r);
+      return 0;
+    default:
+      return 0;
+  }
+}
