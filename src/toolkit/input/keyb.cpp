@@ -1,0 +1,42 @@
+#include "input/keyb.h"
+
+#include "pc/bios_keyboard.h"
+#include "pc/memory.h"
+
+std::int16_t KB_Enhanced = 0;
+
+namespace {
+
+// BIOS data area 0040:0096, bit 4: an enhanced (101/102-key) keyboard.
+constexpr std::uint8_t kEnhancedKeyboardFlag = 0x10;
+
+bool UseEnhanced() { return KB_Enhanced == 1; }
+
+}  // namespace
+
+std::uint16_t _GetKey() { return UseEnhanced() ? bios::ReadKeyEnhanced() : bios::ReadKey(); }
+
+std::uint16_t _KeyReady() {
+  std::uint16_t key = 0;
+  const bool waiting = UseEnhanced() ? bios::PeekKeyEnhanced(key) : bios::PeekKey(key);
+  if (!waiting) return 0;
+  // The BIOS leaves a zero word for Ctrl-Break; it is no key.
+  if (key == 0) _GetKey();
+  return key;
+}
+
+std::uint16_t KeyStatus() { return UseEnhanced() ? bios::ShiftStateEnhanced() : bios::ShiftState(); }
+
+int CheckEnhancedKeyb() {
+  KB_Enhanced = 0;
+  const std::uint16_t standard = KeyStatus();
+  const std::uint16_t enhanced = bios::ShiftStateEnhanced();
+  if (standard == enhanced && (pc::bda::Byte(pc::bda::kKeyboardFlags) & kEnhancedKeyboardFlag) != 0)
+    KB_Enhanced = 1;
+  return KB_Enhanced;
+}
+
+int ClearKeyBuf() {
+  while (_KeyReady() != 0) _GetKey();
+  return 0;
+}
