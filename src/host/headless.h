@@ -58,8 +58,10 @@ class Session : public pc::Front {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // The script, in order. Each wait of the program takes the next key or mouse
-  // event; calls run when they are reached, before the next item.
+  // The script, in order. A blocking read takes the next key or mouse event;
+  // so does a poll, the second empty peek in a row (a single look, such as a
+  // flush of the type-ahead buffer, takes nothing). Calls run when they are
+  // reached, before the next item.
   Session& Key(std::uint16_t word);
   Session& Keys(std::initializer_list<std::uint16_t> words);
   Session& Text(std::string_view ascii);          // printable ASCII as US key words
@@ -99,6 +101,8 @@ class Session : public pc::Front {
   VirtualClock clock_;
   std::vector<std::pair<std::uint16_t, std::uint8_t>> portWrites_;
   std::vector<std::string> programsRun_;
+  int idlePeeks_ = 0;
+  std::uint64_t lastActivity_ = 0;
 };
 
 }  // namespace headless

@@ -24,5 +24,8 @@ void Push(std::uint16_t word);   // a key word into the type-ahead buffer (unbou
 bool Empty();
 void Clear();
 void SetShiftFlags(std::uint16_t flags);  // AL of 02h and AX of 12h
+// Counts the keys the service has returned or shown, so a front can tell a
+// polling loop (nothing seen between two empty peeks) from a single look.
+std::uint64_t Activity();
 
 }  // namespace keyboard

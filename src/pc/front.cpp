@@ -1,0 +1,84 @@
+#include "pc/front.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pc {
+namespace {
+
+// Without a front there is nobody to type: a program that waits for a key
+// would wait for ever, so it ends instead.
+class Inert final : public Front {
+ public:
+  void WaitForInput(bool block) override {
+    if (!block) return;
+    std::fputs("waiting for a key with no front installed\n", stderr);
+    std::abort();
+  }
+};
+
+Front* current = nullptr;
+
+}  // namespace
+
+int Front::RunProgram(const char* program) { return RunChild(program); }
+int Front::ReplaceProgram(const char* program) { return ReplaceProcess(program); }
+
+void SetFront(Front* front) { current = front; }
+
+Front& CurrentFront() {
+  static Inert inert;
+  return current ? *current : inert;
+}
+
+int RunChild(const char* program) {
+  // The child tells an exec failure through a pipe that closes on exec.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(report[0]);
+    close(report[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    char* const argv[] = {const_cast<char*>(program), nullptr};
+    execv(program, argv);
+    const int error = errno;
+    (void)!write(report[1], &error, sizeof error);
+    _exit(127);
+  }
+  close(report[1]);
+  int error = 0;
+  ssize_t got;
+  while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (got == static_cast<ssize_t>(sizeof error)) {
+    errno = error;
+    return -1;
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+int ReplaceProcess(const char* program) {
+  char* const argv[] = {const_cast<char*>(program), nullptr};
+  execv(program, argv);
+  return -1;
+}
+
+}  // namespace pc

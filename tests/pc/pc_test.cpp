@@ -1,0 +1,286 @@
+// The emulated PC: video service, keyboard service, mouse driver, ports, DOS.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "host/headless.h"
+#include "pc/bios_keyboard.h"
+#include "pc/bios_video.h"
+#include "pc/dos.h"
+#include "pc/heap.h"
+#include "pc/keycodes.h"
+#include "pc/memory.h"
+#include "pc/mouse_driver.h"
+#include "pc/ports.h"
+
+namespace {
+
+using pc::Adapter;
+
+TEST(Video, ModeSetsStateClearsScreenAndPicksSegment) {
+  headless::Session s;
+  pc::Memory(0xB800).SetWord(0, 0x1F41);
+  bios::SetMode(3);
+  EXPECT_EQ(pc::Memory(0xB800).Word(0), 0x0720);
+  const bios::VideoState st = bios::GetVideoState();
+  EXPECT_EQ(st.mode, 3);
+  EXPECT_EQ(st.columns, 80);
+  EXPECT_EQ(st.page, 0);
+  bios::SetMode(1);
+  EXPECT_EQ(bios::GetVideoState().columns, 40);
+  EXPECT_EQ(pc::CurrentDisplay().columns, 40);
+  pc::Memory(0xB800).SetWord(2, 0x1F41);
+  bios::SetMode(0x83);  // bit 7 keeps memory
+  EXPECT_EQ(pc::Memory(0xB800).Word(2), 0x1F41);
+}
+
+TEST(Video, AdapterQueries) {
+  struct Case {
+    Adapter adapter;
+    int mode;
+    std::uint8_t dccAl, dccBl, egaBh, egaBl;
+    std::uint16_t segment;
+  } cases[] = {
+      {Adapter::MDA, 7, 0x00, 0, 0, 0x10, 0xB000},     {Adapter::CGA, 3, 0x00, 0, 0, 0x10, 0xB800},
+      {Adapter::EGAColour, 3, 0x00, 0, 0, 3, 0xB800},  {Adapter::EGAMono, 7, 0x00, 0, 1, 3, 0xB000},
+      {Adapter::VGAColour, 3, 0x1A, 8, 0, 3, 0xB800},  {Adapter::VGAMono, 7, 0x1A, 7, 1, 3, 0xB000},
+  };
+  for (const Case& c : cases) {
+    headless::Session s(pc::Settings{.adapter = c.adapter});
+    SCOPED_TRACE(static_cast<int>(c.adapter));
+    EXPECT_EQ(bios::GetVideoState().mode, c.mode);
+    EXPECT_EQ(bios::GetDisplayCombination().al, c.dccAl);
+    EXPECT_EQ(bios::GetDisplayCombination().bl, c.dccBl);
+    EXPECT_EQ(bios::GetEgaInfo().bh, c.egaBh);
+    EXPECT_EQ(bios::GetEgaInfo().bl, c.egaBl);
+    EXPECT_EQ(pc::CurrentDisplay().segment, c.segment);
+  }
+}
+
+TEST(Video, RowsByteOnEgaAndVga) {
+  headless::Session s(pc::Settings{.adapter = Adapter::VGAColour, .rows = 50});
+  EXPECT_EQ(pc::bda::Byte(pc::bda::kRowsMinusOne), 49);
+  EXPECT_EQ(pc::CurrentDisplay().rows, 50);
+}
+
+TEST(Video, CursorPerPageAndShape) {
+  headless::Session s;
+  bios::SetCursorPos(0, 5, 10);
+  bios::SetCursorPos(1, 7, 3);
+  bios::SetCursorShape(0x2000);
+  EXPECT_EQ(bios::GetCursor(0).row, 5);
+  EXPECT_EQ(bios::GetCursor(0).col, 10);
+  EXPECT_EQ(bios::GetCursor(1).row, 7);
+  EXPECT_EQ(bios::GetCursor(1).shape, 0x2000);
+  bios::SetActivePage(1);
+  EXPECT_EQ(pc::CurrentDisplay().base, 4096);
+}
+
+TEST(Video, ScrollUpClearsAndMovesWithinWindow) {
+  headless::Session s;
+  pc::Segment& m = pc::Memory(0xB800);
+  m.SetWord(160 * 3 + 4, 0x1E41);  // 'A' at (3, 2)
+  bios::ScrollUp(1, 0x4F, 2, 1, 4, 5);
+  EXPECT_EQ(m.Word(160 * 2 + 4), 0x1E41);
+  EXPECT_EQ(m.Word(160 * 4 + 4), 0x4F20);
+  bios::ScrollUp(0, 0x07, 0, 0, 24, 79);
+  for (int cell = 0; cell < 2000; ++cell) ASSERT_EQ(m.Word(static_cast<std::uint16_t>(cell * 2)), 0x0720);
+}
+
+TEST(Memory, OffsetsWrapInsideTheSegment) {
+  headless::Session s;
+  pc::Memory(0xB800).SetWord(0xFFFF, 0x1234);
+  EXPECT_EQ(pc::Memory(0xB800)[0xFFFF], 0x34);
+  EXPECT_EQ(pc::Memory(0xB800)[0x0000], 0x12);
+}
+
+TEST(Keyboard, StandardFunctionsTranslateGreyKeysAndSkipEnhancedOnes) {
+  headless::Session s;
+  for (std::uint16_t w : {std::uint16_t{0x48E0}, std::uint16_t{0xE00D}, key::kF12, std::uint16_t{0x1E61}})
+    keyboard::Push(w);
+  std::uint16_t k = 0;
+  ASSERT_TRUE(bios::PeekKey(k));
+  EXPECT_EQ(k, 0x4800);
+  EXPECT_EQ(bios::ReadKey(), 0x4800);
+  EXPECT_EQ(bios::ReadKey(), 0x1C0D);
+  EXPECT_EQ(bios::ReadKey(), 0x1E61);  // F12 skipped
+  keyboard::Push(0x48E0);
+  keyboard::Push(key::kF12);
+  ASSERT_TRUE(bios::PeekKeyEnhanced(k));
+  EXPECT_EQ(k, 0x48E0);
+  EXPECT_EQ(bios::ReadKeyEnhanced(), 0x48E0);
+  EXPECT_EQ(bios::ReadKeyEnhanced(), key::kF12);
+}
+
+TEST(Keyboard, ZeroWordIsSeenByThePeek) {
+  headless::Session s;
+  keyboard::Push(0);
+  std::uint16_t k = 0xFFFF;
+  ASSERT_TRUE(bios::PeekKey(k));
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(bios::ReadKey(), 0);
+}
+
+TEST(Keyboard, EnhancedFlagAndShiftState) {
+  {
+    headless::Session s(pc::Settings{.enhancedKeyboard = true});
+    EXPECT_EQ(pc::bda::Byte(pc::bda::kKeyboardFlags) & 0x10, 0x10);
+    keyboard::SetShiftFlags(0x0104);
+    EXPECT_EQ(bios::ShiftState(), 0x0004);
+    EXPECT_EQ(bios::ShiftStateEnhanced(), 0x0104);
+  }
+  headless::Session s(pc::Settings{.enhancedKeyboard = false});
+  EXPECT_EQ(pc::bda::Byte(pc::bda::kKeyboardFlags) & 0x10, 0);
+}
+
+TEST(KeyCodes, UsLayout) {
+  struct {
+    unsigned char c;
+    std::uint16_t word;
+  } cases[] = {{'a', 0x1E61}, {'A', 0x1E41}, {'1', 0x0231}, {'!', 0x0221}, {' ', 0x3920}, {'/', 0x352F},
+               {'?', 0x353F}, {0x01, 0x1E01}, {0x0D, 0x1C0D}, {0x09, 0x0F09}, {0x08, 0x0E08}, {0x1B, 0x011B},
+               {'~', 0x297E}, {0x80, 0}};
+  for (const auto& c : cases) EXPECT_EQ(key::ForAscii(c.c), c.word) << int(c.c);
+  EXPECT_EQ(key::Alt('a'), 0x1E00);
+  EXPECT_EQ(key::Alt('x'), 0x2D00);
+  EXPECT_EQ(key::Alt('1'), 0x7800);
+  EXPECT_EQ(key::Alt('9'), 0x8000);
+  EXPECT_EQ(key::Alt('0'), 0x8100);
+}
+
+std::uint16_t lastEvents, lastX, lastY;
+int calls;
+void Record(std::uint16_t events, std::uint16_t x, std::uint16_t y) {
+  lastEvents = events, lastX = x, lastY = y, ++calls;
+}
+
+TEST(Mouse, ReportsReachTheHandlerInPixels) {
+  headless::Session s;
+  calls = 0;
+  mouse::Report(mouse::kLeftPress, 10, 5);  // no handler yet
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(mouse::ReportingWanted());
+  mouse::SetEventHandler(0x1F, Record);
+  EXPECT_TRUE(mouse::ReportingWanted());
+  mouse::Report(mouse::kLeftPress | mouse::kMove, 10, 5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(lastEvents, mouse::kLeftPress | mouse::kMove);
+  EXPECT_EQ(lastX, 80);
+  EXPECT_EQ(lastY, 40);
+  bios::SetMode(1);
+  mouse::SetEventHandler(mouse::kLeftPress, Record);
+  mouse::Report(mouse::kMove, 7, 2);  // masked out
+  EXPECT_EQ(calls, 1);
+  mouse::Report(mouse::kLeftPress, 7, 2);
+  EXPECT_EQ(lastX, 112);
+  EXPECT_EQ(lastY, 16);
+}
+
+TEST(Mouse, HideCounterNestsAndAbsentDriverDoesNothing) {
+  {
+    headless::Session s;
+    EXPECT_EQ(mouse::HideCount(), 1);
+    mouse::ShowPointer();
+    EXPECT_EQ(mouse::HideCount(), 0);
+    mouse::ShowPointer();
+    EXPECT_EQ(mouse::HideCount(), 0);
+    mouse::HidePointer();
+    mouse::HidePointer();
+    EXPECT_EQ(mouse::HideCount(), 2);
+    EXPECT_NE(dos::GetInterruptVector(0x33).firstByte, 0xCF);
+  }
+  headless::Session s(pc::Settings{.mouse = pc::MouseVector::IretStub});
+  EXPECT_EQ(dos::GetInterruptVector(0x33).firstByte, 0xCF);
+  mouse::SetEventHandler(0x1F, Record);
+  EXPECT_FALSE(mouse::ReportingWanted());
+}
+
+TEST(Ports, SpeakerAndTimerMakeATone) {
+  headless::Session s;
+  ports::Out(0x43, 0xB6);
+  ports::Out(0x42, 0x98);
+  ports::Out(0x42, 0x0A);
+  EXPECT_EQ(ports::ToneHz(), 0u);
+  ports::Out(0x61, ports::In(0x61) | 3);
+  EXPECT_EQ(ports::ToneHz(), 1193180u / 2712);
+  ports::Out(0x61, ports::In(0x61) & ~3);
+  EXPECT_EQ(ports::ToneHz(), 0u);
+  EXPECT_EQ(s.PortWrites().size(), 5u);
+  const std::uint8_t a = ports::In(0x3DA) & 1, b = ports::In(0x3DA) & 1;
+  EXPECT_NE(a, b);
+}
+
+TEST(Dos, ReadCharNoEchoGivesExtendedKeysInTwoReads) {
+  headless::Session s;
+  s.Keys({0x1E61, key::kF1});
+  EXPECT_EQ(dos::ReadCharNoEcho(), 'a');
+  EXPECT_EQ(dos::ReadCharNoEcho(), 0);
+  EXPECT_EQ(dos::ReadCharNoEcho(), 0x3B);
+}
+
+TEST(Dos, DateAndTimeFromTheClock) {
+  headless::Session s;
+  s.Clock().Set(pc::LocalTime{1995, 6, 15, 0, 9, 5, 30, 50});
+  const dos::Date d = dos::GetDate();
+  EXPECT_EQ(d.year, 1995);
+  EXPECT_EQ(d.month, 6);
+  EXPECT_EQ(d.day, 15);
+  EXPECT_EQ(d.weekday, 4);  // a Thursday
+  const dos::Time t = dos::GetTime();
+  EXPECT_EQ(t.hours, 9);
+  EXPECT_EQ(t.minutes, 5);
+  EXPECT_EQ(t.seconds, 30);
+}
+
+class ChildPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("pc-child-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  static void Script(const char* name, const char* body) {
+    std::ofstream(name) << "#!/bin/sh\n" << body << "\n";
+    chmod(name, 0755);
+  }
+  std::filesystem::path dir_, old_;
+};
+
+TEST_F(ChildPrograms, RunsRelativeToTheCurrentDirectoryWithoutArguments) {
+  Script("CHILD.EXE", "echo \"$#\" > args.txt; exit 7");
+  EXPECT_EQ(pc::RunChild("CHILD.EXE"), 7);
+  std::ifstream in("args.txt");
+  int argc = -1;
+  in >> argc;
+  EXPECT_EQ(argc, 0);
+  Script("KILLED.EXE", "kill -9 $$");
+  EXPECT_EQ(pc::RunChild("KILLED.EXE"), 128 + 9);
+}
+
+TEST_F(ChildPrograms, MissingProgramIsNotLookedUpOnPath) {
+  EXPECT_EQ(pc::RunChild("MISSING.EXE"), -1);
+  EXPECT_EQ(pc::RunChild("sh"), -1);  // on PATH, not here
+  EXPECT_EQ(pc::ReplaceProcess("MISSING.EXE"), -1);
+}
+
+TEST(Heap, FailsOnRequest) {
+  headless::Session s;
+  pc::FailAllocationsAfter(1);
+  void* a = pc::Allocate(10);
+  void* b = pc::Allocate(10);
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(b, nullptr);
+  pc::Free(a);
+  pc::FailAllocationsAfter(-1);
+}
+
+}  // namespace
