@@ -61,6 +61,13 @@ UserFieldFunction UserFunction(const FieldItem& item) {
 // One entry per control type; a type that is not here is never called. A
 // control joins the dialogs by its entry here.
 constexpr ControlType kControlTypes[] = {
+    {FT_LINEEDITOR,
+     [](int request, const FieldItem& f) { return LineEditor(request, &First<LineEditorData>(f)); },
+     [](const FieldItem& f) { return First<LineEditorData>(f).EventInfo; },
+     [](const FieldItem& f, int normal, int reverse) {
+       First<LineEditorData>(f).PColor = normal;
+       First<LineEditorData>(f).FColor = reverse;
+     }},
     {FT_MOUSEBUTTON,
      [](int request, const FieldItem& f) { return MouseButton(request, &First<MouseButtonData>(f)); },
      [](const FieldItem& f) { return First<MouseButtonData>(f).EventInfo; },
