@@ -51,3 +51,20 @@ extern int lw_thumb_char;  // thumb, 0xDB at start
 // first and second are read by LW_GOTO (first: the index) and LW_BARCHARS
 // (track and thumb characters) only.
 int ListWindow(int request, ListWindowData* record, int first = 0, int second = 0);
+
+// Pieces the scroll window, option selector, tag item and calendar share.
+
+// key is in the 0-ended list (full 16-bit codes).
+bool LW_InKeys(const std::uint16_t* keys, std::uint16_t key);
+// Brings in the mouse events that wait (an empty keyboard peek does) and
+// tells whether the left button is still down. A key typed meanwhile ends the
+// hold: the events behind it cannot arrive before it is read.
+bool LW_LeftHeld();
+// Counts the strings of a null-ended array (at most 0xFFFF) and finds the
+// longest.
+std::uint16_t LW_Count(const char* const* array, std::uint16_t* longest);
+// The title centred on the top frame line between the corners.
+void LW_Title(int colour, int row, int leftCol, int rightCol, const char* title);
+// A horizontal scroll bar on the frame line: arrows at both ends, the track
+// between them.
+void LW_HBar(int colour, int row, int leftCol, int rightCol, int track);

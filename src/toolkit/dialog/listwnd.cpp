@@ -1,0 +1,432 @@
+#include "dialog/listwnd.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/box.h"
+#include "console/cursor.h"
+#include "console/video.h"
+#include "dialog/fields2.h"
+#include "input/getkey.h"
+#include "input/misr.h"
+#include "util/waittime.h"
+
+const std::uint16_t lw_exit_keys[] = {0x0F00, 0x0F09, 0xE00D, 0x1C0D, 0x011B, 0};
+int lw_bar_char = 0xB0;
+int lw_thumb_char = 0xDB;
+
+bool LW_InKeys(const std::uint16_t* keys, std::uint16_t key) {
+  for (; keys && *keys; ++keys)
+    if (*keys == key) return true;
+  return false;
+}
+
+bool LW_LeftHeld() { return KeyReady() == 0 && MSE_LPress == 1; }
+
+std::uint16_t LW_Count(const char* const* array, std::uint16_t* longest) {
+  std::uint16_t n = 0;
+  std::size_t most = 0;
+  for (; n < 0xFFFF && array[n]; ++n) most = std::max(most, std::strlen(array[n]));
+  *longest = static_cast<std::uint16_t>(std::min<std::size_t>(most, 0xFFFF));
+  return n;
+}
+
+void LW_Title(int colour, int row, int leftCol, int rightCol, const char* title) {
+  const int length = static_cast<int>(std::strlen(title));
+  WriteScreen(colour, row, leftCol + 1 + (rightCol - leftCol - 1 - length) / 2, title);
+}
+
+void LW_HBar(int colour, int row, int leftCol, int rightCol, int track) {
+  WriteChar(colour, row, leftCol + 1, 1, 0x1B);
+  WriteChar(colour, row, rightCol - 1, 1, 0x1A);
+  DrawLine(colour, row, leftCol + 2, rightCol - leftCol - 3, 0, track);
+}
+
+namespace {
+
+using Rec = ListWindowData;
+
+constexpr std::uint16_t kSpace = 0x3920;
+constexpr int kRefused = 7;  // LW_GOTO past the list; a press past the last item
+constexpr std::uint16_t kMousePause = 20;  // hundredths
+
+unsigned Lines(const Rec& w) { return static_cast<unsigned>(w.WindowLines); }
+unsigned WindowItems(const Rec& w) { return static_cast<unsigned>(w.TotalWindowItems); }
+
+// The movements and the run work on a layout; a record that never had one
+// (or a null Array) is refused like a null Array.
+bool Usable(const Rec& w) { return w.Array && w.WindowLines > 0 && w.WindowCols > 0 && w.ColumnWidth > 0; }
+
+bool Tagged(const Rec& w, unsigned k) { return w.TagArray && k < w.Items && w.TagArray[k] == 1; }
+
+// The bar needs its two arrows and one track cell at least.
+bool BarShown(const Rec& w) {
+  return w.ScrollBar != 0 && w.WindowCols < w.TotalCols && w.RightCol - w.LeftCol >= 4;
+}
+
+void Layout(Rec& w) {
+  std::uint16_t longest = 0;
+  w.Items = LW_Count(w.Array, &longest);
+  if (w.Position >= w.Items) {
+    w.Position = 0;
+    w.FirstItem = 0;
+  }
+  // Windows below the callers' limits still get a usable layout.
+  w.WindowLines = static_cast<std::int16_t>(std::max(1, w.LowerRow - w.UpperRow - 1));
+  const unsigned lines = Lines(w);
+  w.TotalCols = static_cast<std::int16_t>(w.Items / lines + (w.Items % lines != 0));
+  const unsigned width = static_cast<unsigned>(std::max(1, w.RightCol - w.LeftCol - 1));
+  if (w.StaticWidth == 0 || w.ColumnWidth == 0) {
+    // Grow the column past the longest item plus one blank while a wider
+    // column leaves no more spare cells at the right.
+    unsigned m = std::min<unsigned>(longest + 1u, width);
+    while (m < width && width % (m + 1) <= width % m) ++m;
+    w.ColumnWidth = static_cast<std::uint16_t>(m);
+  } else if (w.ColumnWidth > width) {
+    w.ColumnWidth = static_cast<std::uint16_t>(width);
+  }
+  w.WindowCols = static_cast<std::int16_t>(width / w.ColumnWidth);
+  w.TotalWindowItems = static_cast<std::int16_t>(w.WindowLines * w.WindowCols);
+}
+
+void Thumb(Rec& w) {
+  if (!BarShown(w)) return;
+  if (w.OldHBlock >= 0) WriteChar(w.BarColor, w.LowerRow, w.OldHBlock, 1, lw_bar_char);
+  const auto track = static_cast<std::uint32_t>(w.RightCol - w.LeftCol - 3);
+  int c = w.LeftCol + 2 + static_cast<int>(w.Position * track / w.Items);
+  if (c > w.RightCol - 2) c = w.RightCol - 2;
+  WriteChar(w.BarColor, w.LowerRow, c, 1, lw_thumb_char);
+  w.OldHBlock = static_cast<std::int16_t>(c);
+}
+
+int Frame(Rec& w) {
+  w.OldHBlock = -1;
+  if (!w.Array) return -2;
+  Layout(w);
+  if (w.FrameType >= 0) Box(w.NColor, w.FrameType, w.UpperRow, w.LeftCol, w.LowerRow, w.RightCol);
+  if (BarShown(w)) {
+    LW_HBar(w.BarColor, w.LowerRow, w.LeftCol, w.RightCol, lw_bar_char);
+    Thumb(w);
+  }
+  if (w.Title) LW_Title(w.TitleColor, w.UpperRow, w.LeftCol, w.RightCol, w.Title);
+  return 0;
+}
+
+void Clear(const Rec& w) { Cls(w.NColor, w.UpperRow + 1, w.LeftCol + 1, w.LowerRow - 1, w.RightCol - 1); }
+
+// Screen row and column of a visible item's slot.
+int SlotRow(const Rec& w, unsigned k) { return w.UpperRow + 1 + static_cast<int>((k - w.FirstItem) % Lines(w)); }
+int SlotCol(const Rec& w, unsigned k) {
+  return w.LeftCol + 1 + static_cast<int>((k - w.FirstItem) / Lines(w) * w.ColumnWidth);
+}
+
+void PlaceCursor(const Rec& w) { SetCurPos(SlotRow(w, w.Position), SlotCol(w, w.Position)); }
+
+int SlotColour(const Rec& w, unsigned k) {
+  if (Tagged(w, k)) return w.TagColor;
+  return k == w.Position ? w.RColor : w.NColor;
+}
+
+void PaintItems(Rec& w, bool cursor) {
+  Video();
+  Thumb(w);
+  if (cursor) PlaceCursor(w);
+  const int line = VC_Cols == 40 ? 80 : 160;
+  const int first = (w.UpperRow + 1) * line + (w.LeftCol + 1) * 2;
+  unsigned k = w.FirstItem;
+  for (int col = 0; col < w.WindowCols; ++col) {
+    int offset = first + col * 2 * w.ColumnWidth;
+    for (int row = 0; row < w.WindowLines; ++row, ++k, offset += line)
+      WriteOffLen(SlotColour(w, k), offset, w.ColumnWidth, k < w.Items ? w.Array[k] : "");
+  }
+}
+
+void WriteSlot(const Rec& w, unsigned k) {
+  WriteOffLen(SlotColour(w, k), (SlotRow(w, k) * VC_Cols + SlotCol(w, k)) * 2, w.ColumnWidth, w.Array[k]);
+}
+
+// Only the two slots and the thumb change.
+void SingleMove(Rec& w, unsigned n) {
+  Video();
+  const unsigned old = w.Position;
+  w.Position = static_cast<std::uint16_t>(n);
+  WriteSlot(w, old);
+  PlaceCursor(w);
+  WriteSlot(w, n);
+  Thumb(w);
+}
+
+int Scroll(Rec& w, unsigned first, unsigned n) {
+  w.FirstItem = static_cast<std::uint16_t>(first);
+  w.Position = static_cast<std::uint16_t>(n);
+  PaintItems(w, true);
+  return EV_MOVED;
+}
+
+unsigned ColumnBack(const Rec& w) { return w.FirstItem >= Lines(w) ? w.FirstItem - Lines(w) : 0; }
+
+// To an item at most one column outside the window.
+int MoveTo(Rec& w, unsigned n) {
+  if (n < w.FirstItem) return Scroll(w, ColumnBack(w), n);
+  if (n >= w.FirstItem + WindowItems(w)) return Scroll(w, w.FirstItem + Lines(w), n);
+  SingleMove(w, n);
+  return EV_MOVED;
+}
+
+int Up(Rec& w) { return w.Position == 0 ? EV_ATSTART : MoveTo(w, w.Position - 1u); }
+
+int Down(Rec& w) { return w.Position + 1u >= w.Items ? EV_ATEND : MoveTo(w, w.Position + 1u); }
+
+int NextColumn(Rec& w) {
+  unsigned n = w.Position + Lines(w);
+  if (n >= w.Items) {
+    if (w.Position + 1u >= w.Items) return EV_ATEND;
+    n = w.Items - 1u;
+  }
+  return MoveTo(w, n);
+}
+
+int PrevColumn(Rec& w) {
+  if (w.Position < Lines(w)) return w.Position == 0 ? EV_ATSTART : MoveTo(w, 0);
+  return MoveTo(w, w.Position - Lines(w));
+}
+
+int Home(Rec& w) { return w.Position == 0 ? EV_ATSTART : Scroll(w, 0, 0); }
+
+int End(Rec& w) {
+  if (w.Items == 0 || w.Position == w.Items - 1u) return EV_ATEND;
+  unsigned first = w.FirstItem;
+  while (first + WindowItems(w) < w.Items) first += WindowItems(w);
+  return Scroll(w, first, w.Items - 1u);
+}
+
+int GoTo(Rec& w, long n) {
+  if (n < 0 || n >= w.Items) return kRefused;
+  const auto target = static_cast<unsigned>(n);
+  unsigned first = w.FirstItem;
+  if (target < first) {
+    while (first > target) first = first >= Lines(w) ? first - Lines(w) : 0;
+  } else if (target < first + WindowItems(w)) {
+    SingleMove(w, target);
+    return EV_MOVED;
+  } else {
+    while (target >= first + WindowItems(w)) first += Lines(w);
+  }
+  return Scroll(w, first, target);
+}
+
+int WindowForward(Rec& w) {
+  const int r = GoTo(w, static_cast<long>(w.FirstItem) + w.TotalWindowItems);
+  return r == kRefused ? End(w) : r;
+}
+
+int WindowBack(Rec& w) {
+  const int r = GoTo(w, static_cast<long>(w.FirstItem) - w.TotalWindowItems);
+  return r == kRefused ? Home(w) : r;
+}
+
+// The movement a key asks for; 0 when it is none.
+int Movement(Rec& w, std::uint16_t key) {
+  switch (key) {
+    case 0x4800: case 0x48E0: return Up(w);
+    case 0x5000: case 0x50E0: return Down(w);
+    case 0x4D00: case 0x4DE0: return NextColumn(w);
+    case 0x4B00: case 0x4BE0: return PrevColumn(w);
+    case 0x5100: case 0x51E0: return WindowForward(w);
+    case 0x4900: case 0x49E0: return WindowBack(w);
+    case 0x4700: case 0x47E0: case 0x7700: case 0x77E0: return Home(w);
+    case 0x4F00: case 0x4FE0: case 0x7500: case 0x75E0: return End(w);
+    default: return 0;
+  }
+}
+
+int HandleKey(Rec& w, std::uint16_t key) {
+  if (LW_InKeys(w.ExitKeys, key)) {
+    w.EventInfo = key;
+    return EV_EXITKEY;
+  }
+  if (const int r = Movement(w, key)) return r;
+  if (key == kSpace && w.TagArray && w.Items > 0) {
+    w.TagArray[w.Position] ^= 1;
+    PaintItems(w, true);
+  }
+  w.EventInfo = key;
+  return EV_OTHERKEY;
+}
+
+int MouseHit(const Rec& w) {
+  return MSE_LPress == 1 && w.UpperRow <= MSE_LpY && MSE_LpY <= w.LowerRow && w.LeftCol <= MSE_LpX &&
+                 MSE_LpX <= w.RightCol
+             ? EV_MOUSEHIT
+             : EV_MOUSEOUT;
+}
+
+// The item under a cell, in the record's 16-bit arithmetic.
+long ItemAt(const Rec& w, int x, int y) {
+  const auto column = static_cast<std::uint16_t>(x - w.LeftCol - 1) / w.ColumnWidth;
+  return static_cast<std::uint16_t>(column * Lines(w) + static_cast<unsigned>(y - w.UpperRow - 1) + w.FirstItem);
+}
+
+int ThumbStep(const Rec& w) { return std::max(1, w.Items / std::max(1, w.RightCol - w.LeftCol - 3)); }
+
+int DragForward(Rec& w) {
+  int r = GoTo(w, static_cast<long>(w.Position) + ThumbStep(w));
+  if (r == kRefused) r = End(w);
+  return r;
+}
+
+int DragBack(Rec& w) {
+  const int step = ThumbStep(w);
+  return w.Position < step ? Home(w) : GoTo(w, static_cast<long>(w.Position) - step);
+}
+
+// Keeps the pointer riding on the thumb.
+void RideThumb(const Rec& w) {
+  MSE_MoveX = w.OldHBlock;
+  SetMousePos(w.OldHBlock, w.LowerRow);
+}
+
+void FlipCurrent(Rec& w) {
+  if (w.Items > 0) w.TagArray[w.Position] ^= 1;
+}
+
+int PressOnItems(Rec& w, int x, int y) {
+  int result = GoTo(w, ItemAt(w, x, y));
+  if (result == kRefused) End(w);
+  PaintItems(w, true);
+  if (MSE_DoubleClick) {
+    if (w.TagArray) {
+      FlipCurrent(w);
+      PaintItems(w, true);
+      MSE_LPress = 0;
+    } else {
+      result = EV_CLICKED;
+    }
+  }
+  if (!w.TagArray) return result;
+  while (LW_LeftHeld() && MSE_Move == 0) {
+  }
+  if (MSE_Move) {
+    long last = w.Position;
+    do {
+      const long n = ItemAt(w, MSE_MoveX, MSE_MoveY);
+      if (n != last) {
+        FlipCurrent(w);
+        result = GoTo(w, n);
+        PaintItems(w, true);
+        last = n;
+      }
+    } while (LW_LeftHeld());
+    result = EV_DRAGTAGGED;
+  }
+  return result;
+}
+
+// One mouse look; 0 < result, or -1 when the press is ignored.
+int Mouse(Rec& w) {
+  const int x = MSE_LpX, y = MSE_LpY;
+  if (!(w.LeftCol < x && x <= w.RightCol && w.UpperRow < y && y <= w.LowerRow))
+    return MouseHit(w) == EV_MOUSEOUT ? EV_MOUSEOUT : -1;
+  WaitTime(kMousePause);
+  int result = EV_MOUSEOUT;
+  if (y == w.LowerRow && x < w.OldHBlock) {
+    do {
+      if (MSE_LpX == w.LeftCol + 1) result = PrevColumn(w);
+      else if (MSE_LpX < w.OldHBlock) result = WindowBack(w);
+      WaitTime(kMousePause);
+    } while (LW_LeftHeld() && MSE_LpX < w.OldHBlock);
+  } else if (y == w.LowerRow && x > w.OldHBlock) {
+    do {
+      if (MSE_LpX == w.RightCol - 1) result = NextColumn(w);
+      else if (MSE_LpX > w.OldHBlock) result = WindowForward(w);
+      WaitTime(kMousePause);
+    } while (LW_LeftHeld() && MSE_LpX > w.OldHBlock);
+  } else if (y == w.LowerRow && x == w.OldHBlock) {
+    result = 0;
+    while (LW_LeftHeld()) {
+      if (MSE_MoveX > w.OldHBlock) {
+        result = DragForward(w);
+        RideThumb(w);
+      } else if (MSE_MoveX < w.OldHBlock) {
+        result = DragBack(w);
+        RideThumb(w);
+      }
+    }
+  } else {
+    result = PressOnItems(w, x, y);
+  }
+  MSE_LPress = 0;
+  return result == EV_MOVED ? EV_MOUSEMOVED : result;
+}
+
+int Run(Rec& w) {
+  if (!Usable(w)) return -2;
+  PlaceCursor(w);
+  for (;;) {
+    if (KeyReady()) {
+      const std::uint16_t key = GetKey();
+      if (key != 0) return HandleKey(w, key);
+      w.EventInfo = 0;
+    } else if (MSE_LPress == 1) {
+      const int r = Mouse(w);
+      if (r >= 0) return r;
+    }
+  }
+}
+
+void Default(Rec& w) {
+  w = Rec{};
+  w.NColor = w.TitleColor = D_NColor;
+  w.RColor = w.BarColor = w.TagColor = D_RColor;
+  if (VC_Segment == 0) VideoConfig();
+  w.LowerRow = static_cast<std::int16_t>(VC_Lines - 1);
+  w.RightCol = static_cast<std::int16_t>(VC_Cols - 1);
+  w.FrameType = 1;
+  w.ScrollBar = 1;
+  w.ExitKeys = lw_exit_keys;
+  w.OldHBlock = -1;
+}
+
+void Open(Rec& w) {
+  w.EventInfo = 0;
+  w.Position = 0;
+  w.FirstItem = 0;
+  w.OldHBlock = -1;
+  if (!w.ExitKeys) w.ExitKeys = lw_exit_keys;
+}
+
+}  // namespace
+
+int ListWindow(int request, ListWindowData* record, int first, int second) {
+  Rec& w = *record;
+  switch (request) {
+    case FLD_DEFAULT: Default(w); return 0;
+    case FLD_OPEN: Open(w); return 0;
+    case FLD_MOUSEHIT: return MouseHit(w);
+    case LW_CLEAR: Clear(w); return 0;
+    case LW_BARCHARS:
+      lw_bar_char = first;
+      lw_thumb_char = second;
+      return 0;
+    case FLD_PAINT:
+      if (Frame(w) != 0) return -2;
+      Clear(w);
+      PaintItems(w, false);
+      return 0;
+    case LW_FRAME: return Frame(w);
+    default: break;
+  }
+  const bool known = request == LW_PAINTITEMS || request == FLD_RUN || request == LW_HOME || request == LW_END ||
+                     request == LW_UP || request == LW_DOWN || request == LW_GOTO;
+  if (!known) return 0;
+  if (!Usable(w)) return -2;
+  switch (request) {
+    case LW_PAINTITEMS: PaintItems(w, false); return 0;
+    case FLD_RUN: return Run(w);
+    case LW_HOME: return Home(w);
+    case LW_END: return End(w);
+    case LW_UP: return Up(w);
+    case LW_DOWN: return Down(w);
+    default: return GoTo(w, first);
+  }
+}
