@@ -1,0 +1,95 @@
+#include "dialog/fields.h"
+
+#include <cstring>
+#include <new>
+
+#include "console/cursor.h"
+#include "dialog/fields2.h"
+#include "dialog/lined.h"
+#include "pc/heap.h"
+#include "util/sound.h"
+
+signed char F_Insert = 0;
+signed char F_Beep = 0;
+
+namespace {
+
+constexpr std::uint16_t kEsc = 0x011B;
+
+// The form being run, for its check function. One form runs at a time.
+InputFields* F_Table = nullptr;
+std::uint16_t F_AcceptKey = 0;
+std::uint16_t F_HelpKey = 0;
+
+int FormCheck(FieldsEvent* event) {
+  InputFields* f = &F_Table[event->ActiveField];
+  const int r = FieldCheck(event);
+  // Leaving a field is refused while its value is not valid; ESC never is.
+  if (f->Checkf != nullptr && r != CHK_STAY && event->EventInfo != kEsc)
+    return f->Checkf(f) != 0 ? r : CHK_STAY;
+  if (event->Message != EV_OTHERKEY) return r;
+  if (event->EventInfo == F_HelpKey && f->Helpf != nullptr) {
+    f->Helpf(f);
+    return CHK_STAY;
+  }
+  if (event->EventInfo == F_AcceptKey) {
+    if (f->Checkf != nullptr && f->Checkf(f) == 0) return CHK_STAY;
+    return CHK_DONE;
+  }
+  if (F_Beep != 0) {
+    TSound(440, 10);
+    return CHK_STAY;
+  }
+  return r;
+}
+
+}  // namespace
+
+int Fields(int PColor, int FColor, int count, InputFields* fields, std::uint16_t acceptKey,
+           std::uint16_t helpKey) {
+  const std::size_t tableBytes = sizeof(FieldItem) * (count + 1);
+  void* tableBlock = pc::Allocate(tableBytes);
+  if (tableBlock == nullptr) return -1;
+  void* editorBlock = pc::Allocate(sizeof(LineEditorData) * count);
+  if (editorBlock == nullptr) {
+    pc::Free(tableBlock);
+    return -1;
+  }
+  PushCursor();
+  std::memset(tableBlock, 0, tableBytes);  // the zero entry after the fields ends the table
+  auto* table = static_cast<FieldItem*>(tableBlock);
+  auto* editors = static_cast<LineEditorData*>(editorBlock);
+
+  FieldsEvent event;
+  Fields2(FLDS_INIT, table, &event);
+  F_Table = fields;
+  F_AcceptKey = acceptKey;
+  F_HelpKey = helpKey;
+
+  for (int i = 0; i < count; ++i) {
+    const InputFields& f = fields[i];
+    LineEditorData* e = new (&editors[i]) LineEditorData{};
+    LineEditor(FLD_DEFAULT, e);
+    e->PColor = PColor;
+    e->FColor = FColor;
+    e->PRow = f.PromptLine;
+    e->PCol = f.PromptCol;
+    e->Prompt = f.Prompt;
+    e->FRow = f.FieldLine;
+    e->FCol = f.FieldCol;
+    e->FLength = static_cast<std::uint16_t>(f.MaxChar);
+    e->FSize = static_cast<std::uint16_t>(f.MaxChar);
+    e->CType = static_cast<int>(f.CharType);
+    e->Buffer = f.FieldBuffer;
+    e->InsFlag = F_Insert;
+    table[i] = FieldItem{FT_LINEEDITOR, e, nullptr, FormCheck};
+  }
+
+  Fields2(FLDS_OPEN, table, &event);
+  Fields2(FLDS_RUN, table, &event);
+
+  PopCursor();
+  pc::Free(editorBlock);
+  pc::Free(tableBlock);
+  return event.EventInfo == kEsc ? -1 : 1;
+}
