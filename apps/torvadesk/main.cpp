@@ -1,0 +1,4 @@
+#include "host/terminal.h"
+#include "torvadesk.h"
+
+int main() { return host::RunOnTerminal(TorvaDeskMain); }
