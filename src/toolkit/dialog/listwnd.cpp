@@ -286,40 +286,28 @@ void RideThumb(const Rec& w) {
   SetMousePos(w.OldHBlock, w.LowerRow);
 }
 
-void FlipCurrent(Rec& w) {
-  if (w.Items > 0) w.TagArray[w.Position] ^= 1;
-}
+// The list window's side of a press on an item.
+struct ItemOps {
+  Rec& w;
+  long At(int x, int y) const { return ItemAt(w, x, y); }
+  long Current() const { return w.Position; }
+  void Flip() const {
+    if (w.Items > 0) w.TagArray[w.Position] ^= 1;
+  }
+  void Paint() const { PaintItems(w, true); }
+  int Go(long n) const {
+    const int r = GoTo(w, n);
+    PaintItems(w, true);
+    return r;
+  }
+};
 
 int PressOnItems(Rec& w, int x, int y) {
   int result = GoTo(w, ItemAt(w, x, y));
   if (result == kRefused) End(w);
   PaintItems(w, true);
-  if (MSE_DoubleClick) {
-    if (w.TagArray) {
-      FlipCurrent(w);
-      PaintItems(w, true);
-      MSE_LPress = 0;
-    } else {
-      result = EV_CLICKED;
-    }
-  }
-  if (!w.TagArray) return result;
-  while (LW_LeftHeld() && MSE_Move == 0) {
-  }
-  if (MSE_Move) {
-    long last = w.Position;
-    do {
-      const long n = ItemAt(w, MSE_MoveX, MSE_MoveY);
-      if (n != last) {
-        FlipCurrent(w);
-        result = GoTo(w, n);
-        PaintItems(w, true);
-        last = n;
-      }
-    } while (LW_LeftHeld());
-    result = EV_DRAGTAGGED;
-  }
-  return result;
+  ItemOps ops{w};
+  return LW_AfterPress(result, w.TagArray != nullptr, ops);
 }
 
 // One mouse look; 0 < result, or -1 when the press is ignored.

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "dialog/fields2.h"
+#include "input/misr.h"
+
 // Requests beyond the dialog protocol's FLD_ codes.
 inline constexpr int LW_PAINTITEMS = 2;
 inline constexpr int LW_FRAME = 5;
@@ -68,3 +71,37 @@ void LW_Title(int colour, int row, int leftCol, int rightCol, const char* title)
 // A horizontal scroll bar on the frame line: arrows at both ends, the track
 // between them.
 void LW_HBar(int colour, int row, int leftCol, int rightCol, int track);
+
+// The rest of a left press on an item, after the current item went under
+// the pointer (result so far). A double click flips the current item's tag,
+// or chooses it (EV_CLICKED) without tags. With tags, moving with the button
+// held flips the tag of every item the pointer leaves (EV_DRAGTAGGED).
+// ops: long At(int col, int row), the item under a cell; long Current();
+// void Flip(), the current item's tag; void Paint(), the repaint with the
+// cursor; int Go(long n), the move to item n with its repaint.
+template <class Ops>
+int LW_AfterPress(int result, bool tags, Ops& ops) {
+  if (MSE_DoubleClick) {
+    if (tags) {
+      ops.Flip();
+      ops.Paint();
+      MSE_LPress = 0;
+    } else {
+      result = EV_CLICKED;
+    }
+  }
+  if (!tags) return result;
+  while (LW_LeftHeld() && MSE_Move == 0) {
+  }
+  if (!MSE_Move) return result;
+  long last = ops.Current();
+  do {
+    const long n = ops.At(MSE_MoveX, MSE_MoveY);
+    if (n != last) {
+      ops.Flip();
+      ops.Go(n);
+      last = n;
+    }
+  } while (LW_LeftHeld());
+  return EV_DRAGTAGGED;
+}

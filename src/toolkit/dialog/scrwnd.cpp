@@ -1,0 +1,404 @@
+#include "dialog/scrwnd.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/box.h"
+#include "console/cursor.h"
+#include "console/video.h"
+#include "dialog/fields2.h"
+#include "dialog/listwnd.h"
+#include "input/getkey.h"
+#include "input/misr.h"
+#include "util/waittime.h"
+
+const std::uint16_t sw_exit_keys[] = {0x0F00, 0x0F09, 0xE00D, 0x1C0D, 0x011B, 0};
+int sw_bar_char = 0xB0;
+int sw_thumb_char = 0xDB;
+
+namespace {
+
+using Rec = ScrollWindowData;
+
+constexpr std::uint16_t kSpace = 0x3920;
+constexpr int kRefused = 7;
+constexpr std::uint16_t kMousePause = 15;  // hundredths
+
+unsigned Lines(const Rec& w) { return static_cast<unsigned>(w.WindowLines); }
+unsigned Cols(const Rec& w) { return static_cast<unsigned>(w.WindowCols); }
+
+bool Usable(const Rec& w) { return w.Array && w.WindowLines > 0 && w.WindowCols > 0; }
+
+// A bar needs its two arrows and one track cell at least.
+bool VBarFits(const Rec& w) { return w.ScrollBar != 0 && w.WindowLines >= 3 && Lines(w) < w.Lines; }
+bool HBarFits(const Rec& w) { return w.ScrollBar != 0 && w.WindowCols >= 3 && Cols(w) < w.Length; }
+
+void Layout(Rec& w) {
+  w.Lines = LW_Count(w.Array, &w.Length);
+  // Windows below the callers' limits still get a usable layout.
+  w.WindowLines = static_cast<std::int16_t>(std::max(1, w.LowerRow - w.UpperRow - 1));
+  w.WindowCols = static_cast<std::int16_t>(std::max(1, w.RightCol - w.LeftCol - 1));
+  if (w.Position >= w.Lines) w.TopLine = w.Position = 0;
+}
+
+// Each thumb is rewritten only when its place changes; the comparison uses
+// the place before the limit.
+void Thumbs(Rec& w) {
+  if (VBarFits(w)) {
+    const int r = w.UpperRow + 2 + static_cast<int>(w.Position * (Lines(w) - 2u) / w.Lines);
+    if (r != w.OldVBlock) {
+      if (w.OldVBlock >= 0) WriteChar(w.BarColor, w.OldVBlock, w.RightCol, 1, sw_bar_char);
+      const int shown = std::min(r, w.LowerRow - 2);
+      WriteChar(w.BarColor, shown, w.RightCol, 1, sw_thumb_char);
+      w.OldVBlock = static_cast<std::int16_t>(shown);
+    }
+  }
+  if (HBarFits(w)) {
+    const int c = w.LeftCol + 2 + static_cast<int>(static_cast<std::uint32_t>(w.FirstCol) * (Cols(w) - 2u) /
+                                                   (w.Length - Cols(w)));
+    if (c != w.OldHBlock) {
+      if (w.OldHBlock >= 0) WriteChar(w.BarColor, w.LowerRow, w.OldHBlock, 1, sw_bar_char);
+      const int shown = std::min(c, w.RightCol - 2);
+      WriteChar(w.BarColor, w.LowerRow, shown, 1, sw_thumb_char);
+      w.OldHBlock = static_cast<std::int16_t>(shown);
+    }
+  }
+}
+
+int Frame(Rec& w) {
+  w.OldVBlock = w.OldHBlock = -1;
+  if (!w.Array) return -2;
+  Layout(w);
+  if (w.FrameType >= 0) Box(w.NColor, w.FrameType, w.UpperRow, w.LeftCol, w.LowerRow, w.RightCol);
+  if (VBarFits(w)) {
+    w.VScroll = 1;
+    WriteChar(w.BarColor, w.UpperRow + 1, w.RightCol, 1, 0x18);
+    WriteChar(w.BarColor, w.LowerRow - 1, w.RightCol, 1, 0x19);
+    DrawLine(w.BarColor, w.UpperRow + 2, w.RightCol, w.LowerRow - w.UpperRow - 3, 1, sw_bar_char);
+  }
+  if (HBarFits(w)) {
+    w.HScroll = 1;
+    LW_HBar(w.BarColor, w.LowerRow, w.LeftCol, w.RightCol, sw_bar_char);
+  }
+  Thumbs(w);
+  if (w.Title) LW_Title(w.TitleColor, w.UpperRow, w.LeftCol, w.RightCol, w.Title);
+  return 0;
+}
+
+void Clear(const Rec& w) { Cls(w.NColor, w.UpperRow + 1, w.LeftCol + 1, w.LowerRow - 1, w.RightCol - 1); }
+
+void PlaceCursor(const Rec& w) { SetCurPos(w.Position - w.TopLine + w.UpperRow + 1, w.LeftCol + 1); }
+
+void PaintLines(Rec& w, bool cursor) {
+  Video();
+  Thumbs(w);
+  if (cursor) PlaceCursor(w);
+  const int line = VC_Cols == 40 ? 80 : 160;
+  int offset = (w.UpperRow + 1) * line + (w.LeftCol + 1) * 2;
+  unsigned k = w.TopLine;
+  for (int row = 0; row < w.WindowLines; ++row, ++k, offset += line) {
+    int colour = k == w.Position ? w.RColor : w.NColor;
+    const char* text = "";
+    if (k < w.Lines) {
+      if (w.TagArray && w.TagArray[k] == 1) colour = w.TagColor;
+      if (std::strlen(w.Array[k]) > w.FirstCol) text = w.Array[k] + w.FirstCol;
+    }
+    WriteOffLen(colour, offset, w.WindowCols, text);
+  }
+}
+
+int Repaint(Rec& w) {
+  PaintLines(w, true);
+  return EV_MOVED;
+}
+
+int Shifted(Rec& w) {
+  PaintLines(w, false);
+  return EV_MOVED;
+}
+
+int Up(Rec& w) {
+  if (w.Position == 0) return EV_ATSTART;
+  --w.Position;
+  if (w.Position < w.TopLine) w.TopLine = w.Position;
+  return Repaint(w);
+}
+
+int Down(Rec& w) {
+  if (w.Position + 1u >= w.Lines) return EV_ATEND;
+  ++w.Position;
+  if (w.Position >= w.TopLine + Lines(w)) ++w.TopLine;
+  return Repaint(w);
+}
+
+int Home(Rec& w) {
+  if (w.Position == 0) return EV_ATSTART;
+  w.Position = w.TopLine = 0;
+  return Repaint(w);
+}
+
+int End(Rec& w) {
+  if (w.Lines == 0 || w.Position == w.Lines - 1u) return EV_ATEND;
+  w.Position = static_cast<std::uint16_t>(w.Lines - 1u);
+  w.TopLine = static_cast<std::uint16_t>(Lines(w) < w.Lines ? w.Lines - Lines(w) : 0);
+  return Repaint(w);
+}
+
+int PageDown(Rec& w) {
+  if (w.TopLine + 2u * Lines(w) > w.Lines) return End(w);
+  w.TopLine = static_cast<std::uint16_t>(w.TopLine + Lines(w));
+  w.Position = w.TopLine;
+  return Repaint(w);
+}
+
+int PageUp(Rec& w) {
+  if (w.TopLine < Lines(w)) return Home(w);
+  w.TopLine = static_cast<std::uint16_t>(w.TopLine - Lines(w));
+  w.Position = w.TopLine;
+  return Repaint(w);
+}
+
+// The target becomes the bottom row when it lies outside the window.
+int GoTo(Rec& w, long n) {
+  if (n < 0 || n >= w.Lines) return kRefused;
+  w.Position = static_cast<std::uint16_t>(n);
+  if (w.Position < w.TopLine || w.Position >= w.TopLine + Lines(w))
+    w.TopLine = static_cast<std::uint16_t>(w.Position + 1u < Lines(w) ? 0 : w.Position + 1u - Lines(w));
+  return Repaint(w);
+}
+
+int ShiftRight(Rec& w) {
+  if (w.FirstCol + Cols(w) >= w.Length) return EV_ATEND;
+  ++w.FirstCol;
+  return Shifted(w);
+}
+
+int ShiftLeft(Rec& w) {
+  if (w.FirstCol == 0) return EV_ATSTART;
+  --w.FirstCol;
+  return Shifted(w);
+}
+
+int WindowRight(Rec& w) {
+  if (w.FirstCol + 2u * Cols(w) < w.Length) w.FirstCol = static_cast<std::uint16_t>(w.FirstCol + Cols(w));
+  else if (w.FirstCol + Cols(w) < w.Length) w.FirstCol = static_cast<std::uint16_t>(w.Length - Cols(w));
+  else return EV_ATEND;
+  return Shifted(w);
+}
+
+int WindowLeft(Rec& w) {
+  if (w.FirstCol >= Cols(w)) w.FirstCol = static_cast<std::uint16_t>(w.FirstCol - Cols(w));
+  else if (w.FirstCol > 0) w.FirstCol = 0;
+  else return EV_ATSTART;
+  return Shifted(w);
+}
+
+int Movement(Rec& w, std::uint16_t key) {
+  switch (key) {
+    case 0x4800: case 0x48E0: return Up(w);
+    case 0x5000: case 0x50E0: return Down(w);
+    case 0x5100: case 0x51E0: return PageDown(w);
+    case 0x4900: case 0x49E0: return PageUp(w);
+    case 0x4700: case 0x47E0: case 0x7700: case 0x77E0: return Home(w);
+    case 0x4F00: case 0x4FE0: case 0x7500: case 0x75E0: return End(w);
+    case 0x4D00: case 0x4DE0: return ShiftRight(w);
+    case 0x4B00: case 0x4BE0: return ShiftLeft(w);
+    default: return 0;
+  }
+}
+
+int HandleKey(Rec& w, std::uint16_t key) {
+  if (LW_InKeys(w.ExitKeys, key)) {
+    w.EventInfo = key;
+    return EV_EXITKEY;
+  }
+  if (const int r = Movement(w, key)) return r;
+  if (key == kSpace && w.TagArray && w.Lines > 0) {
+    w.TagArray[w.Position] ^= 1;
+    Repaint(w);
+  }
+  w.EventInfo = key;
+  return EV_OTHERKEY;
+}
+
+int MouseHit(const Rec& w) {
+  return MSE_LPress == 1 && w.UpperRow <= MSE_LpY && MSE_LpY <= w.LowerRow && w.LeftCol <= MSE_LpX &&
+                 MSE_LpX <= w.RightCol
+             ? EV_MOUSEHIT
+             : EV_MOUSEOUT;
+}
+
+// The line shown on a screen row, in the record's 16-bit arithmetic.
+long LineAt(const Rec& w, int y) { return static_cast<std::uint16_t>(w.TopLine + (y - w.UpperRow - 1)); }
+
+unsigned VStep(const Rec& w) { return std::max(1u, w.Lines / std::max(1u, Lines(w) - 2u)); }
+
+int DragDown(Rec& w) {
+  const int r = GoTo(w, static_cast<long>(w.Position) + VStep(w));
+  return r == kRefused ? End(w) : r;
+}
+
+int DragUp(Rec& w) {
+  if (w.Position == 0) return EV_ATSTART;
+  return GoTo(w, static_cast<long>(w.Position) - std::min<unsigned>(VStep(w), w.Position));
+}
+
+// Columns of text per track cell of the horizontal bar.
+int HorizontalDrag(Rec& w, int (*shift)(Rec&)) {
+  const unsigned shifts = std::max(1u, (w.Length - Cols(w)) / std::max(1u, Cols(w) - 2u));
+  int r = 0;
+  for (unsigned i = 0; i < shifts; ++i) r = shift(w);
+  MSE_MoveX = w.OldHBlock;
+  SetMousePos(w.OldHBlock, w.LowerRow);
+  return r;
+}
+
+struct LineOps {
+  Rec& w;
+  long At(int, int y) const { return LineAt(w, y); }
+  long Current() const { return w.Position; }
+  void Flip() const {
+    if (w.Lines > 0) w.TagArray[w.Position] ^= 1;
+  }
+  void Paint() const { PaintLines(w, true); }
+  int Go(long n) const {
+    const int r = GoTo(w, n);
+    if (r == kRefused) PaintLines(w, true);
+    return r;
+  }
+};
+
+// Repeats a bar action every pause while the button stays on the same side
+// of the thumb.
+template <class Action, class StillThere>
+int Repeat(Action action, StillThere stillThere) {
+  int result = EV_MOUSEOUT;
+  do {
+    result = action(result);
+    WaitTime(kMousePause);
+  } while (LW_LeftHeld() && stillThere());
+  return result;
+}
+
+// One mouse look; -1 when the press is ignored.
+int Mouse(Rec& w) {
+  const int x = MSE_LpX, y = MSE_LpY;
+  if (!(w.LeftCol < x && x <= w.RightCol && w.UpperRow < y && y <= w.LowerRow))
+    return MouseHit(w) == EV_MOUSEOUT ? EV_MOUSEOUT : -1;
+  WaitTime(kMousePause);
+  int result = EV_MOUSEOUT;
+  if (w.VScroll == 1 && x == w.RightCol && y < w.OldVBlock) {
+    result = Repeat(
+        [&](int r) { return MSE_LpY == w.UpperRow + 1 ? Up(w) : MSE_LpY < w.OldVBlock ? PageUp(w) : r; },
+        [&] { return MSE_LpY < w.OldVBlock; });
+  } else if (w.VScroll == 1 && x == w.RightCol && y > w.OldVBlock) {
+    result = Repeat(
+        [&](int r) { return MSE_LpY == w.LowerRow - 1 ? Down(w) : MSE_LpY > w.OldVBlock ? PageDown(w) : r; },
+        [&] { return MSE_LpY > w.OldVBlock; });
+  } else if (x == w.RightCol && y == w.OldVBlock) {
+    result = 0;
+    while (LW_LeftHeld()) {
+      if (MSE_MoveY > w.OldVBlock) result = DragDown(w);
+      else if (MSE_MoveY < w.OldVBlock) result = DragUp(w);
+    }
+  } else if (w.HScroll == 1 && y == w.LowerRow && x < w.OldHBlock) {
+    result = Repeat(
+        [&](int r) { return MSE_LpX == w.LeftCol + 1 ? ShiftLeft(w) : MSE_LpX < w.OldHBlock ? WindowLeft(w) : r; },
+        [&] { return MSE_LpX < w.OldHBlock; });
+  } else if (w.HScroll == 1 && y == w.LowerRow && x > w.OldHBlock) {
+    result = Repeat(
+        [&](int r) { return MSE_LpX == w.RightCol - 1 ? ShiftRight(w) : MSE_LpX > w.OldHBlock ? WindowRight(w) : r; },
+        [&] { return MSE_LpX > w.OldHBlock; });
+  } else if (y == w.LowerRow && x == w.OldHBlock) {
+    result = 0;
+    while (LW_LeftHeld()) {
+      if (MSE_MoveX > w.OldHBlock) result = HorizontalDrag(w, ShiftRight);
+      else if (MSE_MoveX < w.OldHBlock) result = HorizontalDrag(w, ShiftLeft);
+    }
+  } else {
+    if (GoTo(w, LineAt(w, y)) == kRefused) End(w);
+    PaintLines(w, true);
+    LineOps ops{w};
+    result = LW_AfterPress(EV_MOUSEMOVED, w.TagArray != nullptr, ops);
+  }
+  MSE_LPress = 0;
+  return result == EV_MOVED ? EV_MOUSEMOVED : result;
+}
+
+int Run(Rec& w) {
+  PlaceCursor(w);
+  for (;;) {
+    if (KeyReady()) {
+      const std::uint16_t key = GetKey();
+      if (key != 0) return HandleKey(w, key);
+      w.EventInfo = 0;
+    } else if (MSE_LPress == 1) {
+      const int r = Mouse(w);
+      if (r >= 0) return r;
+    }
+  }
+}
+
+void Open(Rec& w) {
+  w.EventInfo = 0;
+  w.VScroll = w.HScroll = 0;
+  w.FirstCol = w.Position = w.TopLine = 0;
+  w.OldVBlock = w.OldHBlock = -1;
+  if (!w.ExitKeys) w.ExitKeys = sw_exit_keys;
+}
+
+void Default(Rec& w) {
+  w = Rec{};
+  w.NColor = w.TitleColor = D_NColor;
+  w.RColor = w.BarColor = w.TagColor = D_RColor;
+  if (VC_Segment == 0) VideoConfig();
+  w.LowerRow = static_cast<std::int16_t>(VC_Lines - 1);
+  w.RightCol = static_cast<std::int16_t>(VC_Cols - 1);
+  w.FrameType = 1;
+  w.ScrollBar = 1;
+  w.ExitKeys = sw_exit_keys;
+  w.OldVBlock = w.OldHBlock = -1;
+}
+
+}  // namespace
+
+int ScrollWindow(int request, ScrollWindowData* record, int first, int second) {
+  Rec& w = *record;
+  switch (request) {
+    case FLD_DEFAULT: Default(w); return 0;
+    case FLD_OPEN: Open(w); return 0;
+    case FLD_MOUSEHIT: return MouseHit(w);
+    case SW_CLEAR: Clear(w); return 0;
+    case SW_BARCHARS:
+      sw_bar_char = first;
+      sw_thumb_char = second;
+      return 0;
+    case FLD_PAINT:
+      if (Frame(w) != 0) return -2;
+      PaintLines(w, false);
+      return 0;
+    case SW_FRAME: return Frame(w);
+    case SW_RECOUNT:
+      if (!w.Array) return -2;
+      Layout(w);
+      PaintLines(w, false);
+      return 0;
+    default: break;
+  }
+  const bool known = request == SW_PAINTLINES || request == FLD_RUN || request == SW_HOME || request == SW_END ||
+                     request == SW_UP || request == SW_DOWN || request == SW_GOTO || request == SW_PAGEUP ||
+                     request == SW_PAGEDOWN;
+  if (!known) return 0;
+  if (!Usable(w)) return -2;
+  switch (request) {
+    case SW_PAINTLINES: PaintLines(w, false); return 0;
+    case FLD_RUN: return Run(w);
+    case SW_HOME: return Home(w);
+    case SW_END: return End(w);
+    case SW_UP: return Up(w);
+    case SW_DOWN: return Down(w);
+    case SW_PAGEUP: return PageUp(w);
+    case SW_PAGEDOWN: return PageDown(w);
+    default: return GoTo(w, first);
+  }
+}
