@@ -1,0 +1,4 @@
+#include "host/terminal.h"
+#include "setup.h"
+
+int main() { return host::RunOnTerminal(SetupMain); }

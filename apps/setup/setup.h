@@ -1,0 +1,24 @@
+// The station setup program: edits the call sign and COM port kept in
+// SETUP.CFG in the current directory.
+#pragma once
+
+#include <cstdint>
+
+#include "console/scr.h"
+#include "dialog/fields.h"
+
+// The form's screen: kScrImageBytes bytes, character and attribute of every cell.
+extern const std::uint8_t* const scr;
+
+// The form: call sign, then COM port.
+inline constexpr int kSetupFields = 2;
+extern InputFields fields[kSetupFields];
+extern char call_buf[10];
+extern char comport_buf[4];
+
+// Ends the text at its first line feed (a carriage return stays).
+void remove_cr(char* text);
+
+// Exit status: 0 after a save, 255 after ESC (or no memory for the form), 1
+// when the save failed (the old file stays; one line on stderr says why).
+int SetupMain();
