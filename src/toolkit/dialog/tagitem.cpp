@@ -1,0 +1,90 @@
+#include "dialog/tagitem.h"
+
+#include <cstring>
+
+#include "build.h"
+#include "console/box.h"
+#include "console/cursor.h"
+#include "console/video.h"
+#include "dialog/fields2.h"
+#include "dialog/listwnd.h"
+#include "input/getkey.h"
+#include "input/misr.h"
+
+const std::uint16_t tag_exit_keys[] = {0x011B, 0x0F09, 0x0F00, 0xE00D, 0x1C0D, 0};
+
+namespace {
+
+constexpr std::uint16_t kSpace = 0x3920;
+
+bool OnItem(const TagItemData& t, int x, int y) {
+  const int length = t.String ? static_cast<int>(std::strlen(t.String)) : 0;
+  return y == t.Row && t.Col <= x && x <= t.Col + length + 3;
+}
+
+void Paint(const TagItemData& t) {
+  WriteScreen(t.Color, t.Row, t.Col, "( )");
+  if (t.TagFl) WriteChar(t.Color, t.Row, t.Col + 1, 1, 0xFB);
+  if (t.String) WriteScreen(t.Color, t.Row, t.Col + 4, t.String);
+}
+
+// The setup build goes on polling after a toggle; the launcher's ends the
+// run with EV_MOVED, so the toggle passes the dialog's check function.
+constexpr int kAfterToggle = build::kLauncher ? EV_MOVED : 0;
+
+int Run(TagItemData& t) {
+  Paint(t);
+  SetCurPos(t.Row, t.Col + 1);
+  int result = 0;
+  while (result == 0) {
+    std::uint16_t key = 0;
+    if (KeyReady()) {
+      key = GetKey();
+      if (LW_InKeys(t.ExitKeys, key)) {
+        t.EventInfo = key;
+        result = EV_EXITKEY;
+        key = 0;
+      }
+    }
+    if (MSE_LPress) {
+      if (OnItem(t, MSE_LpX, MSE_LpY)) {
+        MSE_LPress = 0;
+        key = kSpace;
+      } else {
+        result = EV_MOUSEOUT;
+      }
+    }
+    if (key != 0) {
+      if (key == kSpace) {
+        t.TagFl = static_cast<std::int16_t>(t.TagFl ^ 1);
+        result = kAfterToggle;
+      } else {
+        t.EventInfo = key;
+        result = EV_OTHERKEY;
+      }
+      Paint(t);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+int TagItem(int request, TagItemData* record) {
+  TagItemData& t = *record;
+  switch (request) {
+    case FLD_DEFAULT:
+      t = TagItemData{};
+      t.Color = D_NColor;
+      t.ExitKeys = tag_exit_keys;
+      return 0;
+    case FLD_PAINT: Paint(t); return 0;
+    case FLD_RUN: return Run(t);
+    case FLD_MOUSEHIT: return OnItem(t, MSE_LpX, MSE_LpY) ? EV_MOUSEHIT : EV_MOUSEOUT;
+    case FLD_OPEN:
+      t.EventInfo = 0;
+      if (!t.ExitKeys) t.ExitKeys = tag_exit_keys;
+      return 0;
+    default: return 0;
+  }
+}
