@@ -75,6 +75,31 @@ constexpr ControlType kControlTypes[] = {
        First<MouseButtonData>(f).NColor = normal;
        First<MouseButtonData>(f).RColor = reverse;
      }},
+    {FT_SCROLLWINDOW,
+     [](int request, const FieldItem& f) { return ScrollWindow(request, &First<ScrollWindowData>(f)); },
+     [](const FieldItem& f) { return First<ScrollWindowData>(f).EventInfo; },
+     [](const FieldItem& f, int normal, int reverse) { SetWindowColors(First<ScrollWindowData>(f), normal, reverse); }},
+    {FT_TAGITEM,
+     [](int request, const FieldItem& f) { return TagItem(request, &First<TagItemData>(f)); },
+     [](const FieldItem& f) { return First<TagItemData>(f).EventInfo; },
+     [](const FieldItem& f, int normal, int) { First<TagItemData>(f).Color = static_cast<std::int16_t>(normal); }},
+    {FT_SELECT,
+     [](int request, const FieldItem& f) {
+       return Select(request, static_cast<ItemList*>(f.Structure1), &Second<SelectData>(f));
+     },
+     [](const FieldItem& f) { return Second<SelectData>(f).EventInfo; },
+     [](const FieldItem& f, int normal, int) { Second<SelectData>(f).Color = static_cast<std::int16_t>(normal); }},
+    {FT_LISTWINDOW,
+     [](int request, const FieldItem& f) { return ListWindow(request, &First<ListWindowData>(f)); },
+     [](const FieldItem& f) { return First<ListWindowData>(f).EventInfo; },
+     [](const FieldItem& f, int normal, int reverse) { SetWindowColors(First<ListWindowData>(f), normal, reverse); }},
+    {FT_CALENDAR,
+     [](int request, const FieldItem& f) { return Calendar(request, &First<CalendarData>(f)); },
+     [](const FieldItem& f) { return First<CalendarData>(f).EventInfo; },
+     [](const FieldItem& f, int normal, int reverse) {
+       First<CalendarData>(f).NColor = static_cast<std::int16_t>(normal);
+       First<CalendarData>(f).RColor = static_cast<std::int16_t>(reverse);
+     }},
     {FT_USER,
      [](int request, const FieldItem& f) {
        return UserFunction(f)(request, f.Structure1, f.Structure2);
