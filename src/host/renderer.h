@@ -30,19 +30,42 @@ class Renderer {
   std::string Frame();
 
  private:
+  // A terminal cell as the renderer writes it: glyph and pen.
   struct Cell {
-    std::uint8_t ch = 0, attr = 0;
+    std::uint8_t glyph = ' ';  // code page 437 byte; every blank as ' '
+    std::uint8_t fg = 0xFF;    // ANSI index 0-15; 0xFF the terminal's default
+    std::uint8_t bg = 0xFF;    // ANSI index 0-7; 0xFF the terminal's default
+    std::uint8_t style = 0;    // kBlink | kUnderline
     bool operator==(const Cell&) const = default;
   };
+
+  void Picture();  // want_ from the PC
+  void PaintCells();
+  void PlaceCursor();
+  // forWrite: the next bytes write a glyph there, so a pending wrap at the
+  // end of the row above already is that place.
+  void MoveTo(int row, int col, bool forWrite);
+  std::string Horizontal(int row, int from, int to) const;
+  bool WriteThrough(int row, int from, int to, std::string& bytes) const;
+  void SetPen(const Cell& pen);
+  void Put(int index);
+  void MarkShown(int from, int to);  // want_ into shown_ for [from, to)
+
   RenderOptions options_;
   int rows_ = 25, cols_ = 80;
-  bool valid_ = false;                 // shown_ is what the terminal shows
-  std::vector<Cell> shown_;            // rows_ x cols_
-  // The terminal's cursor and pen as the last frame left them.
-  int cursorRow_ = -1, cursorCol_ = -1;
-  int shownShape_ = -1;                // 0 hidden, 1 underline, 2 block
-  int penAttr_ = -1;                   // -1 unknown
-  bool penMono_ = false;
+  int screenRows_ = 0, screenCols_ = 0;  // the PC's screen in this frame
+  bool valid_ = false;       // shown_ is what the terminal shows
+  std::vector<Cell> shown_;  // rows_ x cols_
+  std::vector<Cell> want_;   // rows_ x cols_, this frame's picture
+  int remaining_ = 0;        // cells of this frame still to change
+  std::string out_;
+  // The terminal's cursor and pen as the bytes so far leave them. A column
+  // of cols_ is the pending wrap after the last column was written.
+  int cursorRow_ = -1, cursorCol_ = -1;  // -1 unknown
+  int cursorVisible_ = -1;               // -1 unknown
+  int cursorShape_ = -1;                 // -1 unknown, 1 underline, 2 block
+  Cell pen_;
+  bool penKnown_ = false;
 };
 
 }  // namespace host

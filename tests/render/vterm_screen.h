@@ -1,0 +1,48 @@
+// A terminal in the test: libvterm fed with the renderer's bytes, read back
+// cell by cell, with the cursor's position, visibility and shape.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace render_test {
+
+struct TermCell {
+  char32_t ch;        // 0 for a cell never written or erased
+  int fg, bg;         // indexed colour 0-15; -1 default; -2 RGB
+  std::uint32_t fgRgb, bgRgb;  // when RGB
+  bool blink, underline, bold, reverse;
+};
+
+class VtermScreen {
+ public:
+  VtermScreen(int rows = 25, int cols = 80);
+  ~VtermScreen();
+  VtermScreen(const VtermScreen&) = delete;
+  VtermScreen& operator=(const VtermScreen&) = delete;
+
+  void Feed(std::string_view bytes);
+  TermCell Cell(int row, int col) const;
+  int CursorRow() const;
+  int CursorCol() const;
+  bool CursorVisible() const { return cursor_.visible; }
+  int CursorShape() const { return cursor_.shape; }  // VTERM_PROP_CURSORSHAPE_*
+  bool CursorBlinks() const { return cursor_.blink; }
+
+  // What the terminal's properties say of the cursor.
+  struct CursorProps {
+    bool visible = true, blink = true;
+    int shape = 1;
+  };
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  CursorProps cursor_;
+};
+
+}  // namespace render_test
