@@ -140,6 +140,27 @@ void Renderer::Resize(int rows, int cols) {
 void Renderer::Invalidate() { valid_ = false; }
 
 std::string Renderer::Frame() {
+  const pc::Display d = pc::CurrentDisplay();
+  const bios::CursorInfo cursor = bios::GetCursor(bios::GetVideoState().page);
+  // Most sync points find nothing changed: compare the page as stored
+  // before building the picture.
+  const std::array<int, 8> key = {d.segment, d.base, d.rows, d.columns, d.mono, cursor.row, cursor.col,
+                                  cursor.shape};
+  pc::Segment& memory = pc::Memory(d.segment);
+  const std::size_t size = static_cast<std::size_t>(d.rows) * d.columns * 2;
+  const bool contiguous = d.base + size <= 65536;
+  if (valid_ && key == key_ && raw_.size() == size && contiguous &&
+      std::equal(raw_.begin(), raw_.end(), &memory[d.base])) {
+    return {};
+  }
+  key_ = key;
+  raw_.resize(size);
+  if (contiguous) {
+    std::copy_n(&memory[d.base], size, raw_.begin());
+  } else {
+    for (std::size_t i = 0; i < size; ++i) raw_[i] = memory[static_cast<std::uint16_t>(d.base + i)];
+  }
+
   out_.clear();
   if (!valid_) {
     // Autowrap on (runs write through line ends), default pen, all clear:
@@ -152,28 +173,31 @@ std::string Renderer::Frame() {
     cursorVisible_ = cursorShape_ = -1;
     valid_ = true;
   }
-  Picture();
+  Picture(d.rows, d.columns, d.mono);
   PaintCells();
-  PlaceCursor();
+  int shape = CursorOf(cursor.shape);
+  if (cursor.row >= std::min(rows_, d.rows) || cursor.col >= std::min(cols_, d.columns)) shape = 0;
+  PlaceCursor(cursor.row, cursor.col, shape);
   return out_;
 }
 
-void Renderer::Picture() {
-  const pc::Display d = pc::CurrentDisplay();
-  const pc::Segment& memory = pc::Memory(d.segment);
-  const auto& pens = d.mono ? kMonoPens : kColourPens;
-  screenRows_ = d.rows;
-  screenCols_ = d.columns;
-  want_.assign(static_cast<std::size_t>(rows_) * cols_, Cell{});
-  const int rows = std::min(rows_, d.rows), cols = std::min(cols_, d.columns);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      const auto offset = static_cast<std::uint16_t>(d.base + (r * d.columns + c) * 2);
-      const std::uint8_t ch = memory[offset];
-      const Pen& pen = pens[memory[static_cast<std::uint16_t>(offset + 1)]];
-      const bool blank = pen.glyph != 0 || ch == 0x00 || ch == 0xFF;
-      want_[r * cols_ + c] = Cell{blank ? std::uint8_t{' '} : ch, pen.fg, pen.bg, pen.style};
+void Renderer::Picture(int screenRows, int screenCols, bool mono) {
+  const auto& pens = mono ? kMonoPens : kColourPens;
+  want_.resize(static_cast<std::size_t>(rows_) * cols_);
+  const int rows = std::min(rows_, screenRows), cols = std::min(cols_, screenCols);
+  for (int r = 0; r < rows_; ++r) {
+    Cell* want = &want_[static_cast<std::size_t>(r) * cols_];
+    int c = 0;
+    if (r < rows) {
+      const std::uint8_t* cell = &raw_[static_cast<std::size_t>(r) * screenCols * 2];
+      for (; c < cols; ++c, cell += 2) {
+        const std::uint8_t ch = cell[0];
+        const Pen& pen = pens[cell[1]];
+        const bool blank = pen.glyph != 0 || ch == 0x00 || ch == 0xFF;
+        want[c] = Cell{blank ? std::uint8_t{' '} : ch, pen.fg, pen.bg, pen.style};
+      }
     }
+    std::fill(want + c, want + cols_, Cell{});
   }
 }
 
@@ -366,16 +390,13 @@ void Renderer::SetPen(const Cell& pen) {
   penKnown_ = true;
 }
 
-void Renderer::PlaceCursor() {
-  const bios::CursorInfo cursor = bios::GetCursor(bios::GetVideoState().page);
-  int shape = CursorOf(cursor.shape);
-  if (cursor.row >= std::min(rows_, screenRows_) || cursor.col >= std::min(cols_, screenCols_)) shape = 0;
+void Renderer::PlaceCursor(int row, int col, int shape) {
   if (shape == 0) {
     if (cursorVisible_ != 0) out_ += "\x1b[?25l";
     cursorVisible_ = 0;
     return;
   }
-  MoveTo(cursor.row, cursor.col, false);
+  MoveTo(row, col, false);
   if (cursorShape_ != shape) out_ += shape == kUnderlineCursor ? "\x1b[4 q" : "\x1b[2 q";
   if (cursorVisible_ != 1) out_ += "\x1b[?25h";
   cursorShape_ = shape;

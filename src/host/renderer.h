@@ -3,6 +3,8 @@
 // the fewest cursor moves and colour changes, all in one string.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,12 +38,12 @@ class Renderer {
     std::uint8_t fg = 0xFF;    // ANSI index 0-15; 0xFF the terminal's default
     std::uint8_t bg = 0xFF;    // ANSI index 0-7; 0xFF the terminal's default
     std::uint8_t style = 0;    // kBlink | kUnderline
-    bool operator==(const Cell&) const = default;
+    bool operator==(const Cell& o) const { return std::bit_cast<std::uint32_t>(*this) == std::bit_cast<std::uint32_t>(o); }
   };
 
-  void Picture();  // want_ from the PC
+  void Picture(int screenRows, int screenCols, bool mono);  // want_ from raw_
   void PaintCells();
-  void PlaceCursor();
+  void PlaceCursor(int row, int col, int shape);  // shape 0: hidden
   // forWrite: the next bytes write a glyph there, so a pending wrap at the
   // end of the row above already is that place.
   void MoveTo(int row, int col, bool forWrite);
@@ -53,10 +55,13 @@ class Renderer {
 
   RenderOptions options_;
   int rows_ = 25, cols_ = 80;
-  int screenRows_ = 0, screenCols_ = 0;  // the PC's screen in this frame
   bool valid_ = false;       // shown_ is what the terminal shows
   std::vector<Cell> shown_;  // rows_ x cols_
   std::vector<Cell> want_;   // rows_ x cols_, this frame's picture
+  // The visible page's bytes and what else the last frame showed (display,
+  // cursor): a sync point that finds them unchanged has nothing to do.
+  std::vector<std::uint8_t> raw_;
+  std::array<int, 8> key_{};
   int remaining_ = 0;        // cells of this frame still to change
   std::string out_;
   // The terminal's cursor and pen as the bytes so far leave them. A column

@@ -1,6 +1,6 @@
 // Paints a 4000-byte screen image with ncurses, the way a curses program
 // would show the same cells: one colour pair per foreground and background,
-// blink as an attribute. Between two marker lines on standard output lie the
+// blink as an attribute. Between two "<<frame>>" marks on standard output lie the
 // bytes of that one frame, painted onto the screen ncurses has just cleared.
 // Usage: ncurses_paint IMAGE
 #define NCURSES_WIDECHAR 1
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kMark[] = "\n--frame--\n";
+constexpr char kMark[] = "<<frame>>";
 constexpr short kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void Mark() { (void)!write(1, kMark, std::strlen(kMark)); }

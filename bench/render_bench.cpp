@@ -1,0 +1,69 @@
+// The terminal renderer at a sync point: bytes written and time, for a full
+// frame of mixed content, a one-cell change, and a frame with no change.
+#include <benchmark/benchmark.h>
+
+#include "../tests/render/scene.h"
+#include "host/headless.h"
+#include "host/renderer.h"
+#include "pc/bios_video.h"
+#include "pc/memory.h"
+
+namespace {
+
+void LoadScene() {
+  const scene::Image image = scene::Mixed();
+  for (int k = 0; k < 4000; ++k) pc::Memory(pc::kColourSegment)[static_cast<std::uint16_t>(k)] = image[k];
+  bios::SetCursorShape(0x2000);
+}
+
+void BM_RenderFullFrame(benchmark::State& state) {
+  headless::Session session;
+  LoadScene();
+  host::Renderer renderer;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    renderer.Invalidate();
+    const std::string out = renderer.Frame();
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_RenderFullFrame);
+
+void BM_RenderOneCellChange(benchmark::State& state) {
+  headless::Session session;
+  LoadScene();
+  host::Renderer renderer;
+  renderer.Frame();
+  std::size_t bytes = 0;
+  std::uint8_t ch = 'x';
+  const std::uint16_t offset = (12 * 80 + 40) * 2;
+  for (auto _ : state) {
+    ch = ch == 'x' ? 'y' : 'x';
+    pc::Memory(pc::kColourSegment)[offset] = ch;
+    const std::string out = renderer.Frame();
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_RenderOneCellChange);
+
+void BM_RenderNoChange(benchmark::State& state) {
+  headless::Session session;
+  LoadScene();
+  host::Renderer renderer;
+  renderer.Frame();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string out = renderer.Frame();
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_RenderNoChange);
+
+}  // namespace
