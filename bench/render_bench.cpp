@@ -2,6 +2,8 @@
 // frame of mixed content, a one-cell change, and a frame with no change.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "../tests/render/scene.h"
 #include "host/headless.h"
 #include "host/renderer.h"
@@ -32,22 +34,25 @@ void BM_RenderFullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFullFrame);
 
+// A different cell each time, anywhere on the screen; the bytes averaged.
 void BM_RenderOneCellChange(benchmark::State& state) {
   headless::Session session;
   LoadScene();
   host::Renderer renderer;
   renderer.Frame();
-  std::size_t bytes = 0;
-  std::uint8_t ch = 'x';
-  const std::uint16_t offset = (12 * 80 + 40) * 2;
+  std::size_t bytes = 0, most = 0;
+  int cell = 0;
   for (auto _ : state) {
+    cell = (cell + 677) % 2000;
+    auto& ch = pc::Memory(pc::kColourSegment)[static_cast<std::uint16_t>(cell * 2)];
     ch = ch == 'x' ? 'y' : 'x';
-    pc::Memory(pc::kColourSegment)[offset] = ch;
     const std::string out = renderer.Frame();
-    bytes = out.size();
+    bytes += out.size();
+    most = std::max(most, out.size());
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  state.counters["max_bytes"] = static_cast<double>(most);
 }
 BENCHMARK(BM_RenderOneCellChange);
 

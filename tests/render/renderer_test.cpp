@@ -360,3 +360,26 @@ TEST_F(RenderTest, TypingAtAVisibleCursorIsCheap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderRows, FiftyRowScreenShownWholeOrClipped) {
+  for (const int termRows : {50, 25}) {
+    headless::Session session(pc::Settings{.rows = 50});
+    ASSERT_EQ(pc::CurrentDisplay().rows, 50);
+    host::Renderer renderer;
+    renderer.Resize(termRows, 80);
+    VtermScreen term(termRows, 80);
+    for (int k = 0; k < 4000; ++k) PutCell(k / 80, k % 80, static_cast<std::uint8_t>(k * 5), static_cast<std::uint8_t>(k / 3));
+    bios::SetCursorPos(0, 45, 3);
+    term.Feed(renderer.Frame());
+    SCOPED_TRACE(testing::Message() << termRows << " terminal rows");
+    EXPECT_EQ(Mismatches(term, termRows, 80), "");
+    EXPECT_EQ(term.CursorVisible(), termRows > 45);
+    if (termRows > 45) {
+      EXPECT_EQ(term.CursorRow(), 45);
+    }
+  }
+}
+
+}  // namespace
