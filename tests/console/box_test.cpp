@@ -101,6 +101,9 @@ TEST_F(BoxTest, OneRowAndTwoColumns) {
   SetUp();
   Box(0x1F, 0, 2, 3, 6, 4);  // two columns: corners and sides
   ExpectScreen([](int row, int col) { return FrameChar(kFrames[0], 2, 3, 6, 4, row, col); }, 0x1F, "two columns");
+  SetUp();
+  Box(0x1F, 4, 2, 3, 6, 5);  // three columns: edges of one cell
+  ExpectScreen([](int row, int col) { return FrameChar(kFrames[4], 2, 3, 6, 5, row, col); }, 0x1F, "three columns");
 }
 
 TEST_F(BoxTest, BlankFrameOverAFrame) {

@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     Adapters, VideoConfigTest,
     ::testing::Values(
         DetectionCase{"MdaMode7", Adapter::MDA, 25, -1, 0, -1, {1, 7, 0, 25, 80, 0xB000, 0}},
+        DetectionCase{"MdaMode15", Adapter::MDA, 25, 15, 0, -1, {1, 15, 0, 25, 80, 0xB000, 0}},
+        DetectionCase{"EgaMonoMode15", Adapter::EGAMono, 25, 15, 0, -1, {5, 15, 0, 25, 80, 0xB000, 0}},
         DetectionCase{"CgaMode3", Adapter::CGA, 25, 3, 0, -1, {2, 3, 0, 25, 80, 0xB800, 1}},
         DetectionCase{"CgaIgnoresRowsByte", Adapter::CGA, 25, 3, 0, 49, {2, 3, 0, 25, 80, 0xB800, 1}},
         DetectionCase{"CgaForty", Adapter::CGA, 25, 1, 0, -1, {2, 1, 0, 25, 40, 0xB800, 1}},
@@ -177,6 +179,14 @@ TEST_F(ConsoleTest, WriteScreenLineFeedAndRunOn) {
   EXPECT_EQ(headless::CharAt(8, 0), '\r');
   EXPECT_EQ(headless::CharAt(8, 1), '\t');
   EXPECT_EQ(headless::CharAt(8, 2), 0x01);
+}
+
+TEST_F(ConsoleTest, WriteScreenLineFeedOnFortyColumns) {
+  Power({.mode = 1});
+  WriteScreen(0x1F, 5, 10, "PQ\nRS");
+  EXPECT_EQ(CellAt((5 * 40 + 10) * 2), Cell('P', 0x1F));
+  EXPECT_EQ(CellAt((6 * 40 + 10) * 2), Cell('R', 0x1F));
+  EXPECT_EQ(headless::CharAt(6, 11), 'S');
 }
 
 TEST_F(ConsoleTest, WriteCharRuns) {
