@@ -1,7 +1,12 @@
 #include <cstring>
 #include <string>
 
+#include "dialog/calendar.h"
 #include "dialog/lined.h"
+#include "dialog/listwnd.h"
+#include "dialog/scrwnd.h"
+#include "dialog/select.h"
+#include "dialog/tagitem.h"
 #include "dialog_fixture.h"
 #include "host/headless_screen.h"
 #include "pc/bios_video.h"
@@ -307,6 +312,102 @@ TEST_F(Fields2Test, ColorsSetEachTypesFields) {
   Fields2(FLDS_COLORS, table, &event, 0x17, 0x17);
   EXPECT_EQ(button.NColor, 0x17);
   EXPECT_EQ(button.RColor, 0x17);
+}
+
+// One control of every type, each in its own part of the screen, with the
+// records the controls fill in themselves.
+struct EveryType {
+  EveryType() {
+    LineEditor(FLD_DEFAULT, &editor);
+    editor.Buffer = buffer;
+    editor.FLength = editor.FSize = 10;
+    ScrollWindow(FLD_DEFAULT, &scroll);
+    scroll.UpperRow = 1, scroll.LeftCol = 0, scroll.LowerRow = 5, scroll.RightCol = 20;
+    scroll.Array = lines;
+    TagItem(FLD_DEFAULT, &tag);
+    tag.Row = 7, tag.Col = 0, tag.String = "tag";
+    Select(FLD_DEFAULT, options, &selector);
+    MouseButton(FLD_DEFAULT, &button);
+    button.PRow = 8, button.Prompt = "ok";
+    ListWindow(FLD_DEFAULT, &list);
+    list.UpperRow = 1, list.LeftCol = 30, list.LowerRow = 5, list.RightCol = 50;
+    list.Array = lines;
+    Calendar(FLD_DEFAULT, &calendar);
+    calendar.Row = 12, calendar.Col = 40;
+    calendar.Month = 3, calendar.Day = 14, calendar.Year = 1999;
+    probe.eventInfo = key::kEsc;
+    table = {{FT_LINEEDITOR, &editor, nullptr, nullptr},   {FT_SCROLLWINDOW, &scroll, nullptr, nullptr},
+             {FT_MOUSEBUTTON, &button, nullptr, nullptr},  {FT_TAGITEM, &tag, nullptr, nullptr},
+             {FT_SELECT, options, &selector, nullptr},     {FT_LISTWINDOW, &list, nullptr, nullptr},
+             {FT_CALENDAR, &calendar, nullptr, nullptr},   kEnd, kEnd};
+    SetUserEntry(table[7], &probe, user, ProbeControl);
+    Fields2(FLDS_INIT, table.data(), &event);
+  }
+  LineEditorData editor;
+  char buffer[11] = {};
+  const char* lines[3] = {"one", "two", nullptr};
+  ScrollWindowData scroll;
+  TagItemData tag;
+  ItemList options[3] = {{9, 0, "first"}, {10, 0, "second"}, {0, 0, nullptr}};
+  SelectData selector;
+  MouseButtonData button;
+  ListWindowData list;
+  CalendarData calendar;
+  Probe probe;
+  UserFieldData user{};
+  std::vector<FieldItem> table;
+  FieldsEvent event{};
+};
+
+// Tab through every control; the check sees each run's event and key.
+TEST_F(Fields2Test, EveryControlTypeRunsInADialog) {
+  EveryType d;
+  struct Seen {
+    int field, message;
+    std::uint16_t info;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  test_check = [&seen](FieldsEvent* e) {
+    if (e->Message != EV_BEGIN && e->Message != EV_ENTER) {
+      seen.push_back({e->ActiveField, e->Message, e->EventInfo});
+    }
+    return FieldCheck(e);
+  };
+  for (FieldItem& item : d.table) item.CheckF = TestCheck;
+  for (int i = 0; i < 7; ++i) session.Key(key::kTab);
+  Fields2(FLDS_OPEN, d.table.data(), &d.event);
+  EXPECT_EQ(d.event.FieldsNumber, 8);
+  Fields2(FLDS_RUN, d.table.data(), &d.event);
+  std::vector<Seen> expected;
+  for (int i = 0; i < 7; ++i) expected.push_back({i, EV_EXITKEY, key::kTab});
+  expected.push_back({7, EV_EXITKEY, key::kEsc});  // the probe's own word
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(d.event.ActiveField, 7);
+  EXPECT_TRUE(session.ScriptDone());
+}
+
+TEST_F(Fields2Test, ColorsOfEveryType) {
+  EveryType d;
+  d.scroll.TagColor = d.list.TagColor = 0x0C;
+  const UserFieldData userBefore = d.user;
+  Fields2(FLDS_COLORS, d.table.data(), &d.event, 0x17, 0x71);
+  EXPECT_EQ(d.editor.PColor, 0x17);
+  EXPECT_EQ(d.editor.FColor, 0x71);
+  EXPECT_EQ(d.button.NColor, 0x17);
+  EXPECT_EQ(d.button.RColor, 0x71);
+  for (auto* w : {&d.scroll.NColor, &d.list.NColor}) EXPECT_EQ(*w, 0x17);
+  for (auto* w : {&d.scroll.RColor, &d.scroll.BarColor, &d.scroll.TitleColor, &d.list.RColor,
+                  &d.list.BarColor, &d.list.TitleColor}) {
+    EXPECT_EQ(*w, 0x71);
+  }
+  EXPECT_EQ(d.scroll.TagColor, 0x0C);
+  EXPECT_EQ(d.list.TagColor, 0x0C);
+  EXPECT_EQ(d.tag.Color, 0x17);
+  EXPECT_EQ(d.selector.Color, 0x17);
+  EXPECT_EQ(d.calendar.NColor, 0x17);
+  EXPECT_EQ(d.calendar.RColor, 0x71);
+  EXPECT_EQ(std::memcmp(&d.user, &userBefore, sizeof d.user), 0);
 }
 
 TEST_F(Fields2Test, DefaultChecks) {

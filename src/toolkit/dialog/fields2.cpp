@@ -68,6 +68,10 @@ constexpr ControlType kControlTypes[] = {
        First<LineEditorData>(f).PColor = normal;
        First<LineEditorData>(f).FColor = reverse;
      }},
+    {FT_SCROLLWINDOW,
+     [](int request, const FieldItem& f) { return ScrollWindow(request, &First<ScrollWindowData>(f)); },
+     [](const FieldItem& f) { return First<ScrollWindowData>(f).EventInfo; },
+     [](const FieldItem& f, int normal, int reverse) { SetWindowColors(First<ScrollWindowData>(f), normal, reverse); }},
     {FT_MOUSEBUTTON,
      [](int request, const FieldItem& f) { return MouseButton(request, &First<MouseButtonData>(f)); },
      [](const FieldItem& f) { return First<MouseButtonData>(f).EventInfo; },
@@ -75,10 +79,6 @@ constexpr ControlType kControlTypes[] = {
        First<MouseButtonData>(f).NColor = normal;
        First<MouseButtonData>(f).RColor = reverse;
      }},
-    {FT_SCROLLWINDOW,
-     [](int request, const FieldItem& f) { return ScrollWindow(request, &First<ScrollWindowData>(f)); },
-     [](const FieldItem& f) { return First<ScrollWindowData>(f).EventInfo; },
-     [](const FieldItem& f, int normal, int reverse) { SetWindowColors(First<ScrollWindowData>(f), normal, reverse); }},
     {FT_TAGITEM,
      [](int request, const FieldItem& f) { return TagItem(request, &First<TagItemData>(f)); },
      [](const FieldItem& f) { return First<TagItemData>(f).EventInfo; },
