@@ -96,8 +96,9 @@ TEST_F(BoxTest, SingleFrameCells) {
 
 TEST_F(BoxTest, OneRowAndTwoColumns) {
   Box(0x1F, 0, 4, 3, 4, 10);  // one row: the lower corners and bottom edge win
-  ExpectScreen([](int row, int col) { return row == 4 && col >= 3 && col <= 10 ? (col == 3 ? 0xC8 : col == 10 ? 0xBC : 0xCD) : -1; },
-               0x1F, "one row");
+  ExpectScreen([](int row, int col) { return FrameChar(kFrames[0], 4, 3, 4, 10, row, col); }, 0x1F, "one row");
+  EXPECT_EQ(headless::CharAt(4, 3), 0xC8);
+  EXPECT_EQ(headless::CharAt(4, 10), 0xBC);
   SetUp();
   Box(0x1F, 0, 2, 3, 6, 4);  // two columns: corners and sides
   ExpectScreen([](int row, int col) { return FrameChar(kFrames[0], 2, 3, 6, 4, row, col); }, 0x1F, "two columns");
@@ -138,12 +139,20 @@ TEST_F(BoxTest, UserFrameArgumentOrder) {
 
 TEST_F(BoxTest, DividersOfTheExamples) {
   DrawBoxLine(0x1F, 1, 2, 0, 2, 31);
-  ExpectScreen([](int row, int col) { return row != 2 || col > 31 ? -1 : col == 0 ? 0xC3 : col == 31 ? 0xB4 : 0xC4; },
-               0x1F, "horizontal");
+  ExpectScreen(
+      [](int row, int col) {
+        if (row != 2 || col > 31) return -1;
+        return col == 0 ? 0xC3 : col == 31 ? 0xB4 : 0xC4;
+      },
+      0x1F, "horizontal");
   SetUp();
   DrawBoxLine(0x1F, 0, 1, 5, 9, 5);
-  ExpectScreen([](int row, int col) { return col != 5 || row < 1 || row > 9 ? -1 : row == 1 ? 0xCB : row == 9 ? 0xCA : 0xBA; },
-               0x1F, "vertical");
+  ExpectScreen(
+      [](int row, int col) {
+        if (col != 5 || row < 1 || row > 9) return -1;
+        return row == 1 ? 0xCB : row == 9 ? 0xCA : 0xBA;
+      },
+      0x1F, "vertical");
 }
 
 // A divider from edge to edge of a frame of its type joins the frame.
@@ -222,8 +231,9 @@ TEST_F(BoxTest, ShadowCells) {
     for (int row = 0; row < 25; ++row) {
       for (int col = 0; col < 80; ++col) {
         const bool shaded = (col == 31 && row >= 6 && row <= 10) || (row == 10 && col >= 12 && col <= 30);
-        ASSERT_EQ(headless::CharAt(row, col), shaded && c.blank ? ' ' : 'a' + row) << c.name << " " << row << "," << col;
-        ASSERT_EQ(headless::AttrAt(row, col), shaded ? c.expectedAttr : 0x1F) << c.name << " " << row << "," << col;
+        const std::string at = std::string(c.name) + " at " + std::to_string(row) + "," + std::to_string(col);
+        ASSERT_EQ(headless::CharAt(row, col), shaded && c.blank ? ' ' : 'a' + row) << at;
+        ASSERT_EQ(headless::AttrAt(row, col), shaded ? c.expectedAttr : 0x1F) << at;
       }
     }
   }
