@@ -17,6 +17,8 @@ struct VideoData {
   std::int16_t Retrace;    // 1: every cell store waits for the retrace
 };
 
+static_assert(sizeof(VideoData) == 14, "seven 16-bit fields, no padding");
+
 // The one record; the VC_ names are its fields, so a store to VC_Mode is seen
 // through the address `VideoConfig` returns.
 extern VideoData VC_Record;
