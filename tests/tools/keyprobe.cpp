@@ -1,7 +1,8 @@
 // keyprobe: shows what GetKey returns and what GetExtendedAscii makes of it
 // (with GE_CharTable 0), and the mouse event words of a recorder installed
-// with CheckMouse and SetMouseIsr. Reads keys as the controls do: KeyReady,
-// then GetKey. Ctrl-Q ends it.
+// with CheckMouse and SetMouseIsr (not with --no-mouse, as in the programs
+// of the system). Reads keys as the controls do: KeyReady, then GetKey.
+// Ctrl-Q ends it.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@ namespace {
 constexpr std::uint16_t kCtrlQ = 0x1011;
 constexpr int kAttr = 0x07, kTitleAttr = 0x70;
 constexpr int kKeyRow = 2, kMouseRow = 4;
+
+bool withMouse = true;
 
 // One full row, so that a shorter text leaves nothing of the last one.
 void ShowRow(int attr, int row, const char* text) {
@@ -50,9 +53,9 @@ int Probe() {
   VideoConfig();
   Cls(kAttr, 0, 0, VC_Lines - 1, VC_Cols - 1);
   char title[81];
-  std::snprintf(title, sizeof title, "keyprobe  mouse driver %d  Ctrl-Q ends", CheckMouse());
+  std::snprintf(title, sizeof title, "keyprobe  mouse driver %d  Ctrl-Q ends", withMouse ? CheckMouse() : 0);
   ShowRow(kTitleAttr, 0, title);
-  SetMouseIsr();
+  SetMouseIsr();  // does nothing until CheckMouse found the driver
   ShowRow(kAttr, kKeyRow, "key ----");
   ShowMouse();
 
@@ -74,7 +77,8 @@ int Probe() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  withMouse = !(argc > 1 && std::strcmp(argv[1], "--no-mouse") == 0);
   pc::Reset();  // power on: BIOS data area and start mode
   return host::RunOnTerminal(Probe);
 }
