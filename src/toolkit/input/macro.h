@@ -22,7 +22,8 @@ inline constexpr int MCR_MSG_END = 3;       // MCR_Report, at the end
 using MacroReportFn = int (*)(int message, MacroData* data);
 using MacroFn = void (*)();
 
-// Report must not be null. Until this is called every message is answered -1.
+// Sets the record key (0: none) and the report function. Until a report
+// function is given, and after a null one, every message is answered -1.
 void MCR_Init(std::uint16_t RecordKey, MacroReportFn Report);
 
 // Key lists belong to the program and end with 0. 0, or -1 when no memory.
