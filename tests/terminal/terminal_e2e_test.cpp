@@ -1,0 +1,475 @@
+// The terminal front end to end: pcprobe in a real terminal (tmux, 80 x 25),
+// keys typed with send-keys, the screen read back with capture-pane, and the
+// terminal's state after every way out.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc/keycodes.h"
+#include "support/tmux_session.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kProbe = PCPROBE;
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string Trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A scratch directory of its own per test.
+class TempDir {
+ public:
+  TempDir() {
+    char templ[] = "/tmp/torva-term-XXXXXX";
+    path_ = mkdtemp(templ);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  std::string Script(const std::string& name, const std::string& body) const {
+    const std::string file = *this / name;
+    std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+    chmod(file.c_str(), 0755);
+    return file;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The words of `stty -a` output.
+std::set<std::string> SttyWords(const std::string& stty) {
+  std::istringstream in(stty);
+  std::set<std::string> words;
+  for (std::string w; in >> w;) words.insert(w);
+  return words;
+}
+
+// A terminal as a shell leaves it: line editing, echo, signals, CR to NL.
+void ExpectCooked(const std::string& stty) {
+  const auto words = SttyWords(stty);
+  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost", "ixon"})
+    EXPECT_EQ(words.count(flag), 1u) << flag << " in\n" << stty;
+}
+
+// The pid of the pane's pcprobe when a shell started it.
+int ChildNamed(int parent, const std::string& comm) {
+  DIR* proc = opendir("/proc");
+  int found = -1;
+  while (dirent* e = readdir(proc)) {
+    const int pid = std::atoi(e->d_name);
+    if (pid <= 0) continue;
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    int ppid = 0;
+    std::sscanf(stat.c_str() + close + 2, "%*c %d", &ppid);
+    if (ppid == parent && stat.substr(open + 1, close - open - 1) == comm) found = pid;
+  }
+  closedir(proc);
+  return found;
+}
+
+// Waits for pcprobe's count to reach `count` and gives its last key.
+std::string KeyAfter(tmux::Session& s, long count) {
+  const std::string prefix = "COUNT " + std::to_string(count) + " ";
+  if (!s.WaitFor([&] {
+        const auto rows = s.Capture();
+        return rows.size() > 2 && rows[2].rfind(prefix, 0) == 0;
+      }))
+    return "no key " + std::to_string(count) + " on:\n" + s.Screen();
+  return Trim(s.Capture()[1]);
+}
+
+std::string Word(std::uint16_t w) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "KEY %04X", w);
+  return buf;
+}
+
+// One key as tmux names it, or as raw bytes; the word pcprobe must show.
+struct KeyCase {
+  std::string name;               // tmux key name, "" for raw bytes
+  std::vector<unsigned char> raw;  // sent with send-keys -H
+  std::uint16_t word;
+};
+
+TEST(TerminalFront, EveryKeyReachesTheProgramAsItsBiosWord) {
+  const std::vector<KeyCase> cases = {
+      {"Escape", {}, 0x011B},  {"M-x", {}, 0x2D00},      {"M-a", {}, 0x1E00},     {"M-1", {}, 0x7800},
+      {"M-0", {}, 0x8100},     {"F1", {}, 0x3B00},       {"F2", {}, 0x3C00},      {"F3", {}, 0x3D00},
+      {"F4", {}, 0x3E00},      {"F5", {}, 0x3F00},       {"F6", {}, 0x4000},      {"F7", {}, 0x4100},
+      {"F8", {}, 0x4200},      {"F9", {}, 0x4300},       {"F10", {}, 0x4400},     {"F11", {}, 0x8500},
+      {"F12", {}, 0x8600},     {"S-F1", {}, 0x5400},     {"BTab", {}, 0x0F00},    {"C-Left", {}, 0x73E0},
+      {"C-Right", {}, 0x74E0}, {"KPEnter", {}, 0xE00D},  {"KP+", {}, 0x4E2B},     {"KP-", {}, 0x4A2D},
+      {"Up", {}, 0x48E0},      {"Down", {}, 0x50E0},     {"Left", {}, 0x4BE0},    {"Right", {}, 0x4DE0},
+      {"Home", {}, 0x47E0},    {"End", {}, 0x4FE0},      {"PPage", {}, 0x49E0},   {"NPage", {}, 0x51E0},
+      {"IC", {}, 0x52E0},      {"DC", {}, 0x53E0},       {"C-Home", {}, 0x77E0},  {"C-End", {}, 0x75E0},
+      {"C-PPage", {}, 0x84E0}, {"C-NPage", {}, 0x76E0},  {"BSpace", {}, 0x0E08},  {"Enter", {}, 0x1C0D},
+      {"Tab", {}, 0x0F09},     {"C-a", {}, 0x1E01},      {"a", {}, 0x1E61},       {"Z", {}, 0x2C5A},
+      {"Escape", {}, 0x011B},
+      // Forms tmux does not make here: application cursor mode, rxvt, the
+      // Linux console, Backspace as ^H, UTF-8 text.
+      {"", {0x1b, 'O', 'A'}, 0x48E0},
+      {"", {0x1b, 'O', 'D'}, 0x4BE0},
+      {"", {0x1b, '[', '7', '~'}, 0x47E0},
+      {"", {0x1b, '[', '8', '~'}, 0x4FE0},
+      {"", {0x1b, '[', '[', 'A'}, 0x3B00},
+      {"", {0x1b, '[', '1', '1', '~'}, 0x3B00},
+      {"", {0x08}, 0x0E08},
+      {"", {0xc3, 0xa9}, 0x0082},
+      {"", {0xe2, 0x95, 0x94}, 0x00C9},
+  };
+  tmux::Session s(kProbe);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  long count = 0;
+  for (const KeyCase& c : cases) {
+    if (c.name.empty()) s.Hex(c.raw);
+    else s.Key(c.name);
+    EXPECT_EQ(KeyAfter(s, ++count), Word(c.word)) << (c.name.empty() ? "raw bytes" : c.name);
+  }
+  s.Key("C-q");
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.ExitStatus(), 0);
+}
+
+TEST(TerminalFront, LongPasteArrivesWithoutLoss) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += static_cast<char>('!' + (i * 7) % 94);
+  std::uint32_t sum = 2166136261u;  // pcprobe's checksum of the words
+  for (char c : text) sum = (sum ^ key::ForAscii(static_cast<unsigned char>(c))) * 16777619u;
+  char expect[64];
+  std::snprintf(expect, sizeof expect, "COUNT %zu SUM %08X", text.size(), sum);
+
+  tmux::Session s(kProbe);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Literal(text);
+  EXPECT_TRUE(s.WaitForText(expect)) << s.Screen();
+
+  // The same again as a bracketed paste: the doubled text, both checksums on.
+  tmux::RunCapture({"tmux", "-L", s.Name(), "set-buffer", "-b", "p", "--", text});
+  tmux::RunCapture({"tmux", "-L", s.Name(), "paste-buffer", "-p", "-b", "p", "-t", "S"});
+  for (char c : text) sum = (sum ^ key::ForAscii(static_cast<unsigned char>(c))) * 16777619u;
+  std::snprintf(expect, sizeof expect, "COUNT %zu SUM %08X", 2 * text.size(), sum);
+  EXPECT_TRUE(s.WaitForText(expect)) << s.Screen();
+}
+
+TEST(TerminalFront, MouseReportingOnlyWithAHandler) {
+  {
+    tmux::Session s(kProbe);
+    ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+    EXPECT_EQ(s.Format("#{mouse_button_flag}#{mouse_sgr_flag}"), "00");
+  }
+  tmux::Session s(kProbe + " --mouse");
+  ASSERT_TRUE(s.WaitForText("MOUSE none")) << s.Screen();
+  EXPECT_EQ(s.Format("#{mouse_button_flag}#{mouse_sgr_flag}"), "11");
+  s.Hex({0x1b, '[', '<', '0', ';', '1', '0', ';', '5', 'M'});  // left press, column 10 row 5
+  EXPECT_TRUE(s.WaitForText("MOUSE 02 9 4 N 1")) << s.Screen();
+  s.Hex({0x1b, '[', '<', '3', '2', ';', '1', '2', ';', '5', 'M'});  // dragged on
+  EXPECT_TRUE(s.WaitForText("MOUSE 01 11 4 N 2")) << s.Screen();
+  s.Hex({0x1b, '[', '<', '0', ';', '1', '2', ';', '5', 'm'});
+  EXPECT_TRUE(s.WaitForText("MOUSE 04 11 4 N 3")) << s.Screen();
+  s.Hex({0x1b, '[', 'M', 0x22, 0x21 + 79, 0x21 + 24});  // X10 right press at the far corner
+  EXPECT_TRUE(s.WaitForText("MOUSE 08 79 24 N 4")) << s.Screen();
+  s.Key("C-q");
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.Format("#{mouse_button_flag}#{mouse_sgr_flag}"), "00");
+}
+
+// pcprobe under a shell that looks at the terminal once it has ended.
+struct Ending {
+  const char* name;
+  std::string args;
+  std::string key;  // what ends it: a key, or a signal sent to it
+  int signal;
+  int status;       // as the shell sees it
+};
+
+TEST(TerminalFront, TerminalIsRestoredOnEveryWayOut) {
+  const std::vector<Ending> endings = {
+      {"return from main", "--status=3", "C-q", 0, 3},
+      {"exit()", "--quit=exit --status=4", "C-q", 0, 4},
+      {"SIGSEGV", "--quit=segv", "C-q", 0, 128 + SIGSEGV},
+      {"abort()", "--quit=abort", "C-q", 0, 128 + SIGABRT},
+      {"SIGTERM", "", "", SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", "", "", SIGHUP, 128 + SIGHUP},
+      {"SIGINT", "", "", SIGINT, 128 + SIGINT},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    TempDir dir;
+    const std::string script = "echo BEFORE; " + kProbe + " " + e.args + "; echo $? > " + dir / "status" +
+                               "; stty -a > " + dir / "stty" + "; echo AFTER; exec sleep 60";
+    tmux::Session s("sh -c " + Quote(script));
+    ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+    EXPECT_TRUE(s.AlternateScreen());
+    EXPECT_FALSE(s.CursorVisible());
+    if (e.signal != 0) {
+      const int pid = ChildNamed(s.PanePid(), "pcprobe");
+      ASSERT_GT(pid, 0);
+      kill(pid, e.signal);
+    } else {
+      s.Key(e.key);
+    }
+    ASSERT_TRUE(s.WaitForText("AFTER")) << s.Screen();
+    EXPECT_FALSE(s.AlternateScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(ReadFile(dir / "status"), std::to_string(e.status) + "\n");
+    ExpectCooked(ReadFile(dir / "stty"));
+    // The normal screen is as it was, with the program's screen gone.
+    EXPECT_NE(s.Screen().find("BEFORE"), std::string::npos) << s.Screen();
+    EXPECT_EQ(s.Screen().find("PCPROBE"), std::string::npos) << s.Screen();
+  }
+}
+
+TEST(TerminalFront, StderrIsHeldUntilTheScreenIsDown) {
+  TempDir dir;
+  const std::string script = kProbe + " --stderr=HELD-MESSAGE; echo AFTER; exec sleep 60";
+  tmux::Session s("sh -c " + Quote(script));
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Key("x");
+  ASSERT_EQ(KeyAfter(s, 1), Word(0x2D78));
+  EXPECT_EQ(s.Screen().find("HELD-MESSAGE"), std::string::npos) << s.Screen();
+  s.Key("C-q");
+  ASSERT_TRUE(s.WaitForText("AFTER")) << s.Screen();
+  EXPECT_NE(s.Screen().find("HELD-MESSAGE"), std::string::npos) << s.Screen();
+}
+
+TEST(TerminalFront, NeedsATerminal) {
+  // Without any terminal: stdin from /dev/null, stdout and stderr pipes.
+  int err[2], out[2];
+  ASSERT_EQ(pipe(err), 0);
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);  // no controlling terminal either
+  char* argv[] = {const_cast<char*>(kProbe.c_str()), nullptr};
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, kProbe.c_str(), &actions, &attr, argv, environ), 0);
+  close(err[1]);
+  close(out[1]);
+  std::string message, output;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(err[0], buf, sizeof buf)) > 0) message.append(buf, static_cast<std::size_t>(n));
+  while ((n = read(out[0], buf, sizeof buf)) > 0) output.append(buf, static_cast<std::size_t>(n));
+  close(err[0]);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(message, "pcprobe: needs a terminal: standard input is not a terminal\n");
+  EXPECT_EQ(output, "");  // no escape sequence went anywhere
+
+  // In a terminal with stdout redirected: the terminal is left alone.
+  TempDir dir;
+  const std::string script = kProbe + " > " + dir / "out" + " 2> " + dir / "err" + "; echo $? > " + dir / "status" +
+                             "; stty -a > " + dir / "stty" + "; echo AFTER; exec sleep 60";
+  tmux::Session s("sh -c " + Quote(script));
+  ASSERT_TRUE(s.WaitForText("AFTER")) << s.Screen();
+  EXPECT_EQ(ReadFile(dir / "status"), "1\n");
+  EXPECT_EQ(ReadFile(dir / "err"), "pcprobe: needs a terminal: standard output is not a terminal\n");
+  EXPECT_EQ(ReadFile(dir / "out"), "");
+  EXPECT_FALSE(s.AlternateScreen());
+  ExpectCooked(ReadFile(dir / "stty"));
+}
+
+TEST(TerminalFront, ChildProgramsGetTheTerminalAndGiveItBack) {
+  TempDir dir;
+  const std::string reader = dir.Script("reader", "echo CHILD-ASKS; read line; echo \"GOT $line\" > " + dir / "got");
+  const std::string killer = dir.Script("killer", "kill -KILL $$");
+
+  // A full-screen program of ours as the child.
+  {
+    tmux::Session s(kProbe + " --label=PARENT --child=" + kProbe);
+    ASSERT_TRUE(s.WaitForText("PARENT")) << s.Screen();
+    s.Key("C-r");
+    ASSERT_TRUE(s.WaitFor([&] { return s.Screen().find("READY") != std::string::npos &&
+                                       s.Screen().find("PARENT") == std::string::npos; }))
+        << s.Screen();
+    s.Key("x");
+    EXPECT_EQ(KeyAfter(s, 1), Word(0x2D78));
+    s.Key("C-q");
+    ASSERT_TRUE(s.WaitForText("CHILD 0")) << s.Screen();
+    EXPECT_NE(s.Screen().find("PARENT"), std::string::npos);
+    EXPECT_TRUE(s.AlternateScreen());
+    s.Key("y");
+    EXPECT_EQ(KeyAfter(s, 1), Word(0x1579));
+  }
+  // A plain child reads a line in cooked mode; the parent is back in raw mode.
+  {
+    tmux::Session s(kProbe + " --label=PARENT --child=" + reader);
+    ASSERT_TRUE(s.WaitForText("PARENT")) << s.Screen();
+    s.Key("C-r");
+    ASSERT_TRUE(s.WaitForText("CHILD-ASKS")) << s.Screen();
+    EXPECT_FALSE(s.AlternateScreen());
+    s.Literal("hello");
+    s.Key("Enter");
+    ASSERT_TRUE(s.WaitForText("CHILD 0")) << s.Screen();
+    EXPECT_EQ(ReadFile(dir / "got"), "GOT hello\n");
+    EXPECT_TRUE(s.AlternateScreen());
+    s.Key("z");  // one key, no Enter: raw mode
+    EXPECT_EQ(KeyAfter(s, 1), Word(0x2C7A));
+  }
+  // A child killed by a signal.
+  {
+    tmux::Session s(kProbe + " --label=PARENT --child=" + killer);
+    ASSERT_TRUE(s.WaitForText("PARENT")) << s.Screen();
+    s.Key("C-r");
+    ASSERT_TRUE(s.WaitForText("CHILD 137")) << s.Screen();
+    EXPECT_TRUE(s.AlternateScreen());
+    s.Key("z");
+    EXPECT_EQ(KeyAfter(s, 1), Word(0x2C7A));
+  }
+}
+
+TEST(TerminalFront, ReplacingTheProgramRestoresTheTerminalFirst) {
+  TempDir dir;
+  const std::string next = dir.Script("next", "stty -a > " + dir / "stty" + "; echo REPLACED; exec sleep 60");
+  {
+    tmux::Session s(kProbe + " --replace=" + next);
+    ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+    s.Key("C-e");
+    ASSERT_TRUE(s.WaitForText("REPLACED")) << s.Screen();
+    EXPECT_FALSE(s.AlternateScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    ExpectCooked(ReadFile(dir / "stty"));
+  }
+  {
+    tmux::Session s(kProbe + " --replace=" + dir / "missing");
+    ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+    s.Key("C-e");
+    ASSERT_TRUE(s.WaitForText("REPLACE FAILED -1")) << s.Screen();
+    EXPECT_TRUE(s.AlternateScreen());
+    s.Key("z");
+    EXPECT_EQ(KeyAfter(s, 1), Word(0x2C7A));
+  }
+}
+
+TEST(TerminalFront, SuspendAndResumeRepaint) {
+  // A shell with job control, as when Ctrl-Z stops a program: it looks at the
+  // terminal while pcprobe is stopped and resumes it when told to.
+  TempDir dir;
+  const std::string script = "set -m; " + kProbe + "; echo STOPPED; stty -a > " + dir / "stty" +
+                             "; read line; fg; echo AFTER $?; exec sleep 60";
+  tmux::Session s("sh -c " + Quote(script));
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Key("x");
+  ASSERT_EQ(KeyAfter(s, 1), Word(0x2D78));
+  const int pid = ChildNamed(s.PanePid(), "pcprobe");
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTSTP);
+  ASSERT_TRUE(s.WaitForText("STOPPED")) << s.Screen();
+  EXPECT_FALSE(s.AlternateScreen());
+  EXPECT_TRUE(s.CursorVisible());
+  ASSERT_TRUE(s.WaitFor([&] { return !ReadFile(dir / "stty").empty(); }));
+  ExpectCooked(ReadFile(dir / "stty"));
+  s.Key("Enter");  // the shell's fg continues it
+  ASSERT_TRUE(s.WaitFor([&] { return s.AlternateScreen(); }));
+  // Whatever the alternate screen held, the resume paints all of it.
+  EXPECT_TRUE(s.WaitForText("KEY 2D78")) << s.Screen();
+  EXPECT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Key("y");
+  EXPECT_EQ(KeyAfter(s, 2), Word(0x1579));
+  s.Key("C-q");
+  EXPECT_TRUE(s.WaitForText("AFTER 0")) << s.Screen();
+}
+
+TEST(TerminalFront, ResizeClipsAndRepaints) {
+  tmux::Session s(kProbe);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Resize(60, 20);
+  s.Key("x");
+  ASSERT_EQ(KeyAfter(s, 1), Word(0x2D78));
+  auto rows = s.Capture();
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(s.Format("#{pane_width}"), "60");
+  EXPECT_EQ(Trim(rows[0]), "PCPROBE");
+  EXPECT_EQ(s.Screen().find("READY"), std::string::npos);  // row 24 is off the screen
+  s.Resize(90, 30);
+  EXPECT_TRUE(s.WaitFor([&] {
+    const auto r = s.Capture();
+    return r.size() == 30 && r[24].find("READY") != std::string::npos;
+  })) << s.Screen();
+  rows = s.Capture();
+  EXPECT_EQ(Trim(rows[25]), "");  // beyond the PC's screen stays blank
+  EXPECT_EQ(Trim(rows[1]), "KEY 2D78");
+}
+
+// CPU time of a process in clock ticks.
+long CpuTicks(int pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream in(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i) {  // fields 14 and 15
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+void MeasureIdle(const std::string& args) {
+  tmux::Session s(kProbe + args);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  const int pid = s.PanePid();
+  const long before = CpuTicks(pid);
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(5s);  // the measurement itself: five idle seconds
+  const long ticks = CpuTicks(pid) - before;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double percent = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+  std::printf("idle CPU%s: %.2f %% of one core over %.1f s\n", args.c_str(), percent, seconds);
+  testing::Test::RecordProperty("idle_cpu_percent", std::to_string(percent));
+  EXPECT_LT(percent, 10.0);
+  s.Key("x");  // still awake
+  EXPECT_EQ(KeyAfter(s, 1), Word(0x2D78));
+}
+
+TEST(TerminalFront, IdleBlockingReadUsesNoCpu) { MeasureIdle(""); }
+TEST(TerminalFront, IdlePeekLoopUsesNoCpu) { MeasureIdle(" --poll"); }
+
+}  // namespace
