@@ -52,13 +52,20 @@ struct Rect {
 
 // Every byte of the text segment outside the window's rectangle is as it was.
 void CheckOutside(const std::vector<std::uint8_t>& before, const Rect& r) {
-  const pc::Segment& seg = pc::Memory(0xB800);
-  for (unsigned offset = 0; offset < 65536; ++offset) {
-    const unsigned cell = offset / 2;
-    const int row = static_cast<int>(cell / 80), col = static_cast<int>(cell % 80);
-    const bool inside = offset < 4000 && r.upper <= row && row <= r.lower && r.left <= col && col <= r.right;
-    if (!inside) CHECK(seg[static_cast<std::uint16_t>(offset)] == before[offset]);
+  pc::Segment& seg = pc::Memory(0xB800);
+  const auto same = [&](unsigned from, unsigned to) {
+    if (from < to) CHECK(std::memcmp(&seg[static_cast<std::uint16_t>(from)], &before[from], to - from) == 0);
+  };
+  for (int row = 0; row < 25; ++row) {
+    const unsigned line = static_cast<unsigned>(row) * 160;
+    if (row < r.upper || row > r.lower) {
+      same(line, line + 160);
+    } else {
+      same(line, line + 2 * static_cast<unsigned>(r.left));
+      same(line + 2 * static_cast<unsigned>(r.right + 1), line + 160);
+    }
   }
+  same(4000, 65536);
 }
 
 void CheckTags(const std::vector<std::uint8_t>& tags) {
@@ -121,6 +128,7 @@ void Step(headless::Session& session, Record& w, Control control, Bytes& in, con
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes in(data, size);
   headless::Session session;
+  session.Clock().step = 5000;  // a pause of the mouse handling takes a few readings
   VideoConfig();
   KB_Enhanced = 1;
   CheckMouse();
