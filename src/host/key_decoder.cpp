@@ -232,6 +232,8 @@ void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
         state_ = State::Csi;
       } else if (b == 'O') {
         state_ = State::Ss3;
+      } else if (b == ']' || b == '_' || b == '^') {
+        state_ = State::String;
       } else if (b == kEscByte) {
         // ESC ESC: the first was the key itself.
         Key(key::kEsc, out);
@@ -242,6 +244,11 @@ void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
         Key(key::Alt(static_cast<char>(b)), out);  // letters, digits, - and =
       }
       // Any other ESC-prefixed byte has no Alt word: dropped with its ESC.
+      return;
+
+    case State::String:
+      if (b == 0x07) state_ = State::Ground;
+      else if (b == kEscByte) state_ = State::Esc;  // ST is ESC \, which yields nothing
       return;
 
     case State::CsiLinux:
@@ -297,7 +304,8 @@ void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
           return;
         }
       }
-      if (b >= 0x20 && b <= 0x3F && !(csi && b == '$')) {  // parameter or intermediate
+      const bool rxvtShift = csi && RxvtShiftFinal(b);
+      if (b >= 0x20 && b <= 0x3F && !rxvtShift) {  // parameter or intermediate
         if (seqLen_ == kMaxSequence) {
           overlong_ = true;
           seqLen_ = 0;
@@ -305,7 +313,7 @@ void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
         seq_[seqLen_++] = b;
         return;
       }
-      if ((b >= 0x40 && b <= 0x7E) || (csi && b == '$')) {
+      if ((b >= 0x40 && b <= 0x7E) || rxvtShift) {
         state_ = State::Ground;
         if (!overlong_) csi ? DispatchCsi(b, out) : DispatchSs3(b, out);
         seqLen_ = 0;
@@ -319,6 +327,15 @@ void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
       return;
     }
   }
+}
+
+// rxvt ends its shifted editing keys with '$' (ESC [ 2 $), which is an
+// intermediate byte in any other sequence (ESC [ ? 1 $ y).
+bool KeyDecoder::RxvtShiftFinal(unsigned char b) const {
+  if (b != '$' || seqLen_ == 0 || overlong_) return false;
+  for (std::size_t i = 0; i < seqLen_; ++i)
+    if (seq_[i] < '0' || seq_[i] > '9') return false;
+  return true;
 }
 
 void KeyDecoder::DispatchCsi(unsigned char final, std::vector<InputEvent>& out) {

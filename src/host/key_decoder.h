@@ -38,11 +38,14 @@ class KeyDecoder {
   void Flush(std::vector<InputEvent>& out);
 
  private:
-  enum class State : std::uint8_t { Ground, Esc, Csi, CsiLinux, Ss3, MouseX10, Utf8 };
+  // String: the body of an OSC, APC or PM string (ESC ] _ ^), which no key
+  // begins; it ends with BEL or the ESC of its terminator.
+  enum class State : std::uint8_t { Ground, Esc, Csi, CsiLinux, Ss3, MouseX10, Utf8, String };
   static constexpr std::size_t kMaxSequence = 32;
 
   void Byte(unsigned char b, std::vector<InputEvent>& out);
   void Ground(unsigned char b, std::vector<InputEvent>& out);
+  bool RxvtShiftFinal(unsigned char b) const;
   void DispatchCsi(unsigned char final, std::vector<InputEvent>& out);
   void DispatchSs3(unsigned char final, std::vector<InputEvent>& out);
   void DispatchSgrMouse(bool release, std::vector<InputEvent>& out);

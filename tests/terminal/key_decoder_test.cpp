@@ -163,6 +163,12 @@ const std::vector<Case>& Cases() {
       {"utf8 beyond", "\xf4\x90\x80\x80x", {0x2D78}},
       {"utf8 no cp437", "\xe2\x82\xacx", {0x2D78}},  // euro sign
       {"utf8 cut at the end", "x\xe2\x95", {0x2D78}},
+      {"rxvt shift-ins", "\x1b[2$", {0x52E0}},
+      {"mode report", "\x1b[?2004;1$yx", {0x2D78}},
+      {"osc reply", "\x1b]11;rgb:0000/0000/0000\x07x", {0x2D78}},
+      {"osc reply with st", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", {0x2D78}},
+      {"apc", "\x1b_Gi=1;OK\x1b\\x", {0x2D78}},
+      {"osc cut by a key sequence", "\x1b]11;rgb\x1b[A", {0x48E0}},
       {"x10 cut", "\x1b[M\x20\x21\rx", {key::kEnter, 0x2D78}},
   };
   return cases;
