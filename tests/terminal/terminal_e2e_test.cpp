@@ -439,6 +439,32 @@ TEST(TerminalFront, ResizeClipsAndRepaints) {
   EXPECT_EQ(Trim(rows[1]), "KEY 2D78");
 }
 
+TEST(TerminalFront, TruecolorOnlyWhereTheTerminalAnnouncesIt) {
+  for (const char* colorterm : {"truecolor", "24bit", "", "256color"}) {
+    SCOPED_TRACE(colorterm);
+    tmux::Session s("env COLORTERM=" + std::string(colorterm) + " " + kProbe);
+    ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+    std::string sgr;
+    for (const std::string& row : s.Capture(true)) sgr += row;
+    const bool rgb = sgr.find("38;2;") != std::string::npos;
+    EXPECT_EQ(rgb, std::string(colorterm) == "truecolor" || std::string(colorterm) == "24bit");
+    if (rgb) {
+      EXPECT_NE(sgr.find("48;2;0;0;170m"), std::string::npos) << sgr;  // VGA blue behind the title
+    }
+  }
+}
+
+TEST(TerminalFront, TheSpeakerRingsTheBell) {
+  tmux::Session s(kProbe);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Key("x");
+  ASSERT_EQ(KeyAfter(s, 1), Word(0x2D78));
+  EXPECT_EQ(s.Format("#{window_bell_flag}"), "0");
+  s.Key("C-b");  // speaker on
+  ASSERT_EQ(KeyAfter(s, 2), Word(0x3002));
+  EXPECT_TRUE(s.WaitFor([&] { return s.Format("#{window_bell_flag}") == "1"; }));
+}
+
 // CPU time of a process in clock ticks.
 long CpuTicks(int pid) {
   const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
