@@ -18,6 +18,7 @@
 #include "host/tty.h"
 #include "pc/bios_keyboard.h"
 #include "pc/front.h"
+#include "pc/machine.h"
 #include "pc/mouse_driver.h"
 
 namespace host {
@@ -191,6 +192,7 @@ int RunOnTerminal(int (*program)()) {
     std::fprintf(stderr, "%s: needs a terminal: %s\n", program_invocation_short_name, why.c_str());
     return 1;
   }
+  pc::Reset();  // power the PC on: the adapter's text mode, 80 x 25
   TerminalFront front(OptionsFromEnvironment());
   front.Start();
   pc::SetFront(&front);
