@@ -1,0 +1,380 @@
+// The real torvadesk binary in tmux at 80 x 25, in a station directory of its
+// own with shell scripts standing in for the programs it starts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "menu_expectations.h"
+#include "support/tmux_session.h"
+
+namespace launcher_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// One cell of capture-pane -e: the glyph and the ANSI colours it shows in
+// (-1: the terminal's default).
+struct Shown {
+  std::string glyph;
+  int fg = -1, bg = -1;
+};
+
+// Reads the SGR escapes of capture-pane -e; they carry over from row to row.
+std::vector<std::vector<Shown>> ParseCapture(const std::vector<std::string>& rows) {
+  std::vector<std::vector<Shown>> cells;
+  int fg = -1, bg = -1;
+  for (const std::string& row : rows) {
+    std::vector<Shown> line;
+    for (std::size_t i = 0; i < row.size();) {
+      if (row[i] == '\x1b' && i + 1 < row.size() && row[i + 1] == '[') {
+        const std::size_t end = row.find('m', i);
+        std::vector<int> params;
+        std::stringstream list(row.substr(i + 2, end - i - 2));
+        for (std::string p; std::getline(list, p, ';');) params.push_back(p.empty() ? 0 : std::stoi(p));
+        if (params.empty()) params.push_back(0);
+        for (std::size_t k = 0; k < params.size(); ++k) {
+          const int p = params[k];
+          if (p == 0) fg = bg = -1;
+          else if (p >= 30 && p <= 37) fg = p - 30;
+          else if (p >= 90 && p <= 97) fg = p - 90 + 8;
+          else if (p == 39) fg = -1;
+          else if (p >= 40 && p <= 47) bg = p - 40;
+          else if (p >= 100 && p <= 107) bg = p - 100 + 8;
+          else if (p == 49) bg = -1;
+          else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+            (p == 38 ? fg : bg) = params[k + 2];
+            k += 2;
+          }
+        }
+        i = end + 1;
+        continue;
+      }
+      std::size_t len = 1;
+      const auto b = static_cast<unsigned char>(row[i]);
+      if (b >= 0xF0) len = 4;
+      else if (b >= 0xE0) len = 3;
+      else if (b >= 0xC0) len = 2;
+      line.push_back(Shown{row.substr(i, len), fg, bg});
+      i += len;
+    }
+    cells.push_back(line);
+  }
+  return cells;
+}
+
+// The ANSI colour of a DOS colour: blue/red and cyan/brown swap places.
+int Ansi(int dos) {
+  static const int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[dos & 7] + (dos & 8);
+}
+
+// The cell, or a blank in the default colours where tmux reported none.
+Shown At(const std::vector<std::vector<Shown>>& cells, int row, int col) {
+  if (static_cast<std::size_t>(row) >= cells.size() || static_cast<std::size_t>(col) >= cells[row].size()) {
+    return Shown{" "};
+  }
+  return cells[row][col];
+}
+
+std::string Rstrip(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream s(text);
+  for (std::string line; std::getline(s, line);) lines.push_back(line);
+  return lines;
+}
+
+class LauncherE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/torvadesk-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    const fs::path binary = fs::path(TORVA_STATION_DIR) / "torvadesk";
+    ASSERT_TRUE(fs::exists(binary)) << binary;
+    fs::copy_file(binary, dir / "torvadesk");
+  }
+  void TearDown() override {
+    term.reset();
+    fs::remove_all(dir);
+  }
+
+  // The launcher as the pane's process, after noting the terminal's modes.
+  void Start(const std::string& after = "") {
+    std::string command = "sh -c 'stty -g > tty.before; ";
+    command += after.empty() ? "exec ./torvadesk'" : "./torvadesk; " + after + "'";
+    term = std::make_unique<tmux::Session>(command, dir.string());
+    ASSERT_TRUE(term->WaitFor([this] { return ShowsMenu(); })) << term->Screen();
+    ASSERT_TRUE(WaitForFocus(0));
+  }
+
+  // A stand-in that notes its arguments, pid and terminal modes, then runs tail.
+  void StandIn(const std::string& name, const std::string& tail = "") {
+    fs::remove(dir / (name + ".ran"));
+    std::ofstream out(dir / name);
+    out << "#!/bin/sh\n{ echo \"$#\" \"$@\"; echo $$; stty -g; } > " << name << ".tmp\nmv " << name
+        << ".tmp " << name << ".ran\n" << tail << "\n";
+    out.close();
+    fs::permissions(dir / name, fs::perms::owner_all);
+  }
+  // The stand-in's notes once it ran: arguments, pid, terminal modes.
+  std::vector<std::string> Ran(const std::string& name) {
+    const fs::path marker = dir / (name + ".ran");
+    if (!term->WaitFor([&] { return fs::exists(marker); })) return {};
+    return Lines(ReadFile(marker));
+  }
+  std::string TtyBefore() { return Rstrip(Lines(ReadFile(dir / "tty.before")).at(0)); }
+
+  bool ShowsMenu() {
+    const std::vector<std::string> rows = term->Capture();
+    if (rows.size() < 25) return false;
+    for (int r = 0; r < 25; ++r) {
+      if (Rstrip(rows[r]) != Rstrip(kMenuRows[r])) return false;
+    }
+    return true;
+  }
+  std::string Cursor() { return term->Format("#{cursor_x},#{cursor_y}"); }
+  bool WaitForFocus(int index) {
+    const std::string want = "8," + std::to_string(kLabelRows[index]);
+    return term->WaitFor([&] { return Cursor() == want && ShowsMenu(); }, 5s);
+  }
+  // The menu is back, fully painted, focus on OnLine, and it still takes
+  // single keys (raw mode): Tab moves the focus at once.
+  void ExpectMenuBackAndWorking() {
+    ASSERT_TRUE(WaitForFocus(0)) << term->Screen() << Cursor();
+    term->Key("Tab");
+    ASSERT_TRUE(WaitForFocus(1)) << term->Screen() << Cursor();
+    term->Key("BTab");
+    ASSERT_TRUE(WaitForFocus(0));
+  }
+
+  fs::path dir;
+  std::unique_ptr<tmux::Session> term;
+};
+
+// The region of the attribute table that gives the cell its colour.
+int WinningRegion(const std::vector<Region>& regions, int row, int col) {
+  int winner = -1;
+  for (int i = 0; i < static_cast<int>(regions.size()); ++i) {
+    const Region& g = regions[i];
+    if (g.top <= row && row <= g.bottom && g.left <= col && col <= g.right) winner = i;
+  }
+  return winner;
+}
+
+// Every cell tmux reports (it leaves out blanks at the end of a row) shows
+// its region's background, and its foreground where it holds a glyph; every
+// region that colours any cell is seen.
+TEST_F(LauncherE2E, MainScreenAsDrawn) {
+  Start();
+  EXPECT_EQ(term->Format("#{cursor_flag}"), "1");
+  const std::vector<Region> regions = MenuRegions();
+  const auto cells = ParseCapture(term->Capture(true));
+  ASSERT_GE(cells.size(), 25u);
+  std::vector<bool> seen(regions.size()), colours(regions.size());
+  int checked = 0;
+  for (int row = 0; row < 25; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      const int winner = WinningRegion(regions, row, col);
+      colours[winner] = true;
+      if (static_cast<std::size_t>(col) >= cells[row].size()) continue;
+      const Shown& cell = cells[row][col];
+      const int attr = regions[winner].attr;
+      const std::string where = std::string(regions[winner].what) + " (" + std::to_string(row) + ", " +
+                                std::to_string(col) + ")";
+      EXPECT_EQ(cell.bg, Ansi(attr >> 4 & 7)) << where;
+      if (cell.glyph != " ") EXPECT_EQ(cell.fg, Ansi(attr & 0x0F)) << where;
+      seen[winner] = true;
+      ++checked;
+    }
+  }
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    if (colours[i]) EXPECT_TRUE(seen[i]) << regions[i].what << " " << i;
+  }
+  EXPECT_GT(checked, 1000);
+}
+
+TEST_F(LauncherE2E, KeysMoveTheFocusAsTheTableSays) {
+  Start();
+  const std::pair<const char*, int> steps[] = {
+      {"Tab", 1}, {"Tab", 2}, {"BTab", 1}, {"Down", 2}, {"Right", 3}, {"Down", 4}, {"Tab", 0},
+      {"Up", 4},  {"Left", 3}, {"BTab", 2}, {"Up", 1}, {"Left", 0}, {"BTab", 4}, {"Right", 0},
+  };
+  for (auto [name, focus] : steps) {
+    term->Key(name);
+    ASSERT_TRUE(WaitForFocus(focus)) << name << " -> " << focus << ": " << Cursor();
+  }
+}
+
+TEST_F(LauncherE2E, KeysTheMenuDoesNotUseChangeNothing) {
+  StandIn("TORVA.EXE");
+  StandIn("SETUP.EXE");
+  StandIn("CONFIG.EXE");
+  Start();
+  term->Keys({"a", "Q", "z", "1", "Space", "F1", "F2", "F5", "F10", "F12", "M-x", "M-1", "M-q", "Home",
+              "End", "PageUp", "NPage", "IC", "DC", "BSpace", "C-a", "C-x", "S-F3"});
+  term->Literal("pasted text, with some words 12345");
+  term->Key("Tab");  // the first key that does something
+  ASSERT_TRUE(WaitForFocus(1)) << Cursor();
+  for (const char* name : {"TORVA.EXE", "SETUP.EXE", "CONFIG.EXE"}) {
+    EXPECT_FALSE(fs::exists(dir / (std::string(name) + ".ran"))) << name;
+  }
+}
+
+TEST_F(LauncherE2E, SetupRunsAsAChildAndTheMenuComesBack) {
+  StandIn("SETUP.EXE");
+  Start();
+  const int launcher = term->PanePid();
+  term->Keys({"Tab", "Enter"});
+  const std::vector<std::string> ran = Ran("SETUP.EXE");
+  ASSERT_EQ(ran.size(), 3u) << term->Screen();
+  EXPECT_EQ(ran[0], "0");                           // no arguments
+  EXPECT_NE(std::stoi(ran[1]), launcher);           // a child
+  EXPECT_EQ(ran[2], TtyBefore());                   // in the terminal's own modes
+  ExpectMenuBackAndWorking();
+  EXPECT_EQ(term->PanePid(), launcher);
+}
+
+TEST_F(LauncherE2E, EscChoosesConfigLikeEnter) {
+  StandIn("CONFIG.EXE");
+  Start();
+  term->Keys({"Tab", "Tab"});
+  ASSERT_TRUE(WaitForFocus(2));
+  term->Key("Escape");
+  const std::vector<std::string> ran = Ran("CONFIG.EXE");
+  ASSERT_EQ(ran.size(), 3u) << term->Screen();
+  EXPECT_EQ(ran[0], "0");
+  ExpectMenuBackAndWorking();
+}
+
+TEST_F(LauncherE2E, OnLineReplacesTheLauncher) {
+  StandIn("TORVA.EXE", "echo on-line terminal; exec sleep 60");
+  Start();
+  const int launcher = term->PanePid();
+  term->Key("Enter");
+  const std::vector<std::string> ran = Ran("TORVA.EXE");
+  ASSERT_EQ(ran.size(), 3u) << term->Screen();
+  EXPECT_EQ(ran[0], "0");
+  EXPECT_EQ(std::stoi(ran[1]), launcher);  // the same process
+  EXPECT_EQ(ran[2], TtyBefore());          // the terminal restored before the exec
+  ASSERT_TRUE(term->WaitForText("on-line terminal")) << term->Screen();
+  EXPECT_EQ(term->Format("#{alternate_on}"), "0");
+  EXPECT_EQ(term->Format("#{cursor_flag}"), "1");
+}
+
+TEST_F(LauncherE2E, MissingProgramsLeaveTheMenuUsable) {
+  Start();
+  term->Key("Enter");  // no TORVA.EXE
+  ExpectMenuBackAndWorking();
+  term->Keys({"Tab", "Enter"});  // no SETUP.EXE
+  ExpectMenuBackAndWorking();
+  EXPECT_EQ(term->Format("#{pane_dead}"), "0");
+}
+
+TEST_F(LauncherE2E, AboutBoxAndAnyKeyBringsTheMenuBack) {
+  Start();
+  for (const char* ending : {"Down", "F5", "x"}) {
+    term->Keys({"Up", "Up"});
+    ASSERT_TRUE(WaitForFocus(3));
+    term->Key("Enter");
+    ASSERT_TRUE(term->WaitForText("Press any key")) << term->Screen();
+    const auto cells = ParseCapture(term->Capture(true));
+    auto text = [&cells](int row, int col, std::size_t length) {
+      std::string out;
+      for (std::size_t i = 0; i < length; ++i) out += At(cells, row, col + static_cast<int>(i)).glyph;
+      return out;
+    };
+    EXPECT_EQ(text(4, 11, 38), "                  T O R V A   D E S K ");
+    EXPECT_EQ(text(5, 35, 11), "VERSION 0.9");
+    EXPECT_EQ(text(7, 31, 18), "BETA TEST VERSION!");
+    EXPECT_EQ(text(12, 14, 55), "At this point - EVERYONE is a beta tester. Remember, I ");
+    EXPECT_EQ(text(13, 14, 54), "can not fix bugs that I am not aware of.  Please write");
+    EXPECT_EQ(text(14, 15, 52), "me a message with a COMPLETE description of problem.");
+    EXPECT_EQ(text(20, 34, 13), "Press any key");
+    EXPECT_EQ(text(9, 11, 59), std::string(59, ' '));
+    EXPECT_EQ(Cursor(), "12,5");
+    EXPECT_EQ(At(cells, 3, 10).glyph, "┌");
+    EXPECT_EQ(At(cells, 3, 70).glyph, "┐");
+    EXPECT_EQ(At(cells, 21, 10).glyph, "└");
+    EXPECT_EQ(At(cells, 21, 70).glyph, "┘");
+    EXPECT_EQ(At(cells, 12, 5).bg, Ansi(4));     // the red backdrop
+    EXPECT_EQ(At(cells, 3, 10).fg, Ansi(0xB));   // frame: bright cyan on blue
+    EXPECT_EQ(At(cells, 3, 10).bg, Ansi(1));
+    EXPECT_EQ(At(cells, 12, 10).fg, Ansi(0xB));
+    EXPECT_EQ(At(cells, 4, 29).fg, Ansi(0xA));   // the title in the window's green
+    EXPECT_EQ(At(cells, 5, 35).fg, Ansi(0xE));   // "VERSION 0.9" in yellow
+    EXPECT_EQ(At(cells, 7, 31).fg, Ansi(0xF));
+    EXPECT_EQ(At(cells, 20, 34).fg, Ansi(0xE));  // "Press any key"
+    EXPECT_EQ(At(cells, 20, 34).bg, Ansi(1));
+    term->Key(ending);
+    ExpectMenuBackAndWorking();
+  }
+}
+
+TEST_F(LauncherE2E, QuitRestoresTheTerminal) {
+  Start("echo $? > quit.status; stty -g > tty.after; echo launcher ended; exec sleep 60");
+  term->Key("BTab");
+  ASSERT_TRUE(WaitForFocus(4));
+  term->Key("Enter");
+  ASSERT_TRUE(term->WaitForText("launcher ended")) << term->Screen();
+  EXPECT_EQ(Rstrip(ReadFile(dir / "quit.status")), "0\n");
+  EXPECT_EQ(Lines(ReadFile(dir / "tty.after")).at(0), TtyBefore());
+  EXPECT_EQ(term->Format("#{alternate_on}"), "0");
+  EXPECT_EQ(term->Format("#{cursor_flag}"), "1");
+}
+
+TEST_F(LauncherE2E, ChildEndingsChangeNothingButTheMenusReturn) {
+  StandIn("SETUP.EXE");
+  Start();
+  for (const char* tail : {"exit 7", "exit 255", "kill -KILL $$", "kill -SEGV $$", "kill -TERM $$",
+                           "echo garbage; printf '\\033[?1049l\\033[2J'; exit 1"}) {
+    StandIn("SETUP.EXE", tail);
+    term->Keys({"Tab", "Enter"});
+    ASSERT_EQ(Ran("SETUP.EXE").size(), 3u) << tail;
+    ExpectMenuBackAndWorking();
+  }
+}
+
+// A full-screen child of ours hands the terminal back cleanly.
+TEST_F(LauncherE2E, FullScreenChildHandsTheTerminalBack) {
+  fs::copy_file(TORVA_PCPROBE, dir / "CONFIG.EXE");
+  Start();
+  term->Keys({"Tab", "Tab", "Enter"});
+  ASSERT_TRUE(term->WaitFor([&] { return !ShowsMenu() && term->Screen().find("PCPROBE") != std::string::npos; }))
+      << term->Screen();
+  term->Key("C-q");
+  ExpectMenuBackAndWorking();
+}
+
+TEST_F(LauncherE2E, TheSetupProgramAsTheChild) {
+  const fs::path setup = fs::path(TORVA_STATION_DIR) / "SETUP.EXE";
+  if (!fs::exists(setup)) GTEST_SKIP() << "no " << setup;
+  fs::copy_file(setup, dir / "SETUP.EXE");
+  Start();
+  term->Keys({"Tab", "Enter"});
+  ASSERT_TRUE(term->WaitFor([&] { return !ShowsMenu() && fs::exists(dir / "SETUP.CFG"); })) << term->Screen();
+  term->Key("Escape");
+  ExpectMenuBackAndWorking();
+}
+
+}  // namespace
+}  // namespace launcher_test
