@@ -1,0 +1,4 @@
+#include "demo.h"
+#include "host/terminal.h"
+
+int main() { return host::RunOnTerminal(DemoMain); }
