@@ -143,6 +143,13 @@ void RemoveHandlers() {
 }
 
 }  // namespace
+}  // namespace host::tty
+
+// A sanitizer that ends the program after a report calls this first, when it
+// is linked in.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+namespace host::tty {
 
 bool Open(std::string& why) {
   if (!isatty(STDIN_FILENO)) {
@@ -172,6 +179,7 @@ bool Open(std::string& why) {
   static bool atexitDone = false;
   if (!atexitDone) {
     std::atexit(Leave);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(Leave);
     atexitDone = true;
   }
   InstallHandlers();

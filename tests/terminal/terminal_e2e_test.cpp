@@ -33,6 +33,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kProbe = PCPROBE;
+const std::string kLeaveCrashesToUs = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
 
 std::string Quote(const std::string& s) {
   std::string out = "'";
@@ -235,7 +236,10 @@ TEST(TerminalFront, TerminalIsRestoredOnEveryWayOut) {
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
     TempDir dir;
-    const std::string script = "echo BEFORE; " + kProbe + " " + e.args + "; echo $? > " + dir / "status" +
+    // A sanitizer's own crash handlers would end the program before ours
+    // restores the terminal: leave the crash signals to the program.
+    const std::string script = "echo BEFORE; ASAN_OPTIONS=$ASAN_OPTIONS:" + kLeaveCrashesToUs + " " + kProbe +
+                               " " + e.args + "; echo $? > " + dir / "status" +
                                "; stty -a > " + dir / "stty" + "; echo AFTER; exec sleep 60";
     tmux::Session s("sh -c " + Quote(script));
     ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
@@ -287,7 +291,10 @@ TEST(TerminalFront, NeedsATerminal) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);  // no controlling terminal either
   char* argv[] = {const_cast<char*>(kProbe.c_str()), nullptr};
   pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, kProbe.c_str(), &actions, &attr, argv, environ), 0);
+  const int spawned = posix_spawn(&pid, kProbe.c_str(), &actions, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ASSERT_EQ(spawned, 0);
   close(err[1]);
   close(out[1]);
   std::string message, output;

@@ -70,8 +70,9 @@ void OnMouse(std::uint16_t events, std::uint16_t x, std::uint16_t y) {
               std::to_string(mouseEvents));
 }
 
+// A real fault, at an address no check of the compiler's sees coming.
 void Crash() {
-  static volatile std::uintptr_t nowhere = 0;
+  static volatile std::uintptr_t nowhere = 16;
   *reinterpret_cast<volatile int*>(nowhere) = 1;
 }
 
