@@ -7,6 +7,7 @@
 #include "host/headless_screen.h"
 #include "pc/bios_video.h"
 #include "pc/heap.h"
+#include "pc/machine.h"
 #include "pc/memory.h"
 #include "text_window.h"
 
@@ -128,3 +129,18 @@ TEST_F(TextWindowTest, CloseAllPutsEverythingBackNewestFirst) {
 }
 
 }  // namespace
+
+// On a monochrome adapter the windows go to the buffer it shows.
+TEST(TextWindowMono, WritesTheBufferOnShow) {
+  pc::Settings mono;
+  mono.adapter = pc::Adapter::MDA;
+  headless::Session session(mono);
+  const headless::Image before = headless::ScreenImage();
+  textwin::Open(3, 10, 21, 70, textwin::kSingleBorder, 0x1B, 0x1A);
+  textwin::WriteAt(0, 0, 0x1F, "mono");
+  EXPECT_EQ(headless::CharAt(3, 10), 0xDA);
+  EXPECT_EQ(headless::CharAt(4, 11), 'm');
+  EXPECT_EQ(pc::Memory(pc::kColourSegment)[(3 * 80 + 10) * 2], 0);
+  textwin::CloseAll();
+  EXPECT_EQ(headless::DiffImages(before, headless::ScreenImage()), "");
+}
