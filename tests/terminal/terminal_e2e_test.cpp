@@ -167,7 +167,8 @@ TEST(TerminalFront, EveryKeyReachesTheProgramAsItsBiosWord) {
     EXPECT_EQ(KeyAfter(s, ++count), Word(c.word)) << (c.name.empty() ? "raw bytes" : c.name);
   }
   s.Key("C-q");
-  ASSERT_TRUE(s.WaitForExit());
+  // tmux may tell the pane dead a moment before it tells the status.
+  ASSERT_TRUE(s.WaitFor([&] { return s.ExitStatus() != -1; })) << s.Screen();
   EXPECT_EQ(s.ExitStatus(), 0);
 }
 
