@@ -19,6 +19,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/front.h"
 #include "pc/machine.h"
+#include "pc/machine.h"
 #include "pc/mouse_driver.h"
 
 namespace host {
@@ -153,10 +154,11 @@ class TerminalFront final : public pc::Front {
       return true;
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-    // The terminal is gone: end as a hang-up would.
+    // The terminal is gone: end as a hang-up would, also where hang-ups
+    // are ignored.
     tty::Leave();
     raise(SIGHUP);
-    return false;
+    std::exit(128 + SIGHUP);
   }
 
   // Into the keyboard buffer and the mouse driver; false when nothing was.
@@ -193,6 +195,7 @@ int RunOnTerminal(int (*program)()) {
     return 1;
   }
   pc::Reset();  // power the PC on: the adapter's text mode, 80 x 25
+  pc::Reset();  // the machine powers on with the screen
   TerminalFront front(OptionsFromEnvironment());
   front.Start();
   pc::SetFront(&front);

@@ -4,8 +4,9 @@
 
 namespace host {
 
-// Puts the terminal front up (raw mode, alternate screen, /dev/tty), runs the
-// program and restores the terminal, on every way out. Without a terminal on
+// Powers the PC on with its default settings, puts the terminal front up (raw
+// mode, alternate screen, /dev/tty), runs the program and restores the
+// terminal, on every way out. Without a terminal on
 // standard input and output it writes one line on stderr and returns 1,
 // touching nothing. Returns the program's result.
 int RunOnTerminal(int (*program)());

@@ -26,7 +26,6 @@
 #include "pc/bios_video.h"
 #include "pc/dos.h"
 #include "pc/front.h"
-#include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
 #include "pc/ports.h"
@@ -165,6 +164,5 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  pc::Reset();
   return host::RunOnTerminal(Probe);
 }
