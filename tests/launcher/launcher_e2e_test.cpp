@@ -202,13 +202,17 @@ TEST_F(LauncherE2E, MainScreenAsDrawn) {
       const std::string where = std::string(regions[winner].what) + " (" + std::to_string(row) + ", " +
                                 std::to_string(col) + ")";
       EXPECT_EQ(cell.bg, Ansi(attr >> 4 & 7)) << where;
-      if (cell.glyph != " ") EXPECT_EQ(cell.fg, Ansi(attr & 0x0F)) << where;
+      if (cell.glyph != " ") {
+        EXPECT_EQ(cell.fg, Ansi(attr & 0x0F)) << where;
+      }
       seen[winner] = true;
       ++checked;
     }
   }
   for (std::size_t i = 0; i < regions.size(); ++i) {
-    if (colours[i]) EXPECT_TRUE(seen[i]) << regions[i].what << " " << i;
+    if (colours[i]) {
+      EXPECT_TRUE(seen[i]) << regions[i].what << " " << i;
+    }
   }
   EXPECT_GT(checked, 1000);
 }
