@@ -145,6 +145,8 @@ TEST(TerminalFront, EveryKeyReachesTheProgramAsItsBiosWord) {
       {"IC", {}, 0x52E0},      {"DC", {}, 0x53E0},       {"C-Home", {}, 0x77E0},  {"C-End", {}, 0x75E0},
       {"C-PPage", {}, 0x84E0}, {"C-NPage", {}, 0x76E0},  {"BSpace", {}, 0x0E08},  {"Enter", {}, 0x1C0D},
       {"Tab", {}, 0x0F09},     {"C-a", {}, 0x1E01},      {"a", {}, 0x1E61},       {"Z", {}, 0x2C5A},
+      {"C-F1", {}, 0x5E00},    {"M-F4", {}, 0x6B00},     {"S-F10", {}, 0x5D00},   {"M-Up", {}, 0x9800},
+      {"C-Up", {}, 0x8DE0},    {"KP7", {}, 0x4737},      {"KP*", {}, 0x372A},     {"C-c", {}, 0x2E03},
       {"Escape", {}, 0x011B},
       // Forms tmux does not make here: application cursor mode, rxvt, the
       // Linux console, Backspace as ^H, UTF-8 text.
