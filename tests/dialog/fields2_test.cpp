@@ -599,6 +599,18 @@ TEST_F(Fields2Test, RunOnAnEmptyTableReturns) {
   EXPECT_EQ(session.Waits(), 0);
 }
 
+TEST_F(Fields2Test, RunWithTheFocusOutsideTheTableStartsOnTheFirst) {
+  for (int focus : {2, 7, -1}) {
+    ProbeDialog d(2);
+    Fields2(FLDS_OPEN, d.table.data(), &d.event);
+    d.event.ActiveField = focus;
+    d.probes[0].eventInfo = key::kEsc;
+    Fields2(FLDS_RUN, d.table.data(), &d.event);
+    EXPECT_EQ(d.probes[0].runs, 1) << focus;
+    EXPECT_EQ(d.event.ActiveField, 0);
+  }
+}
+
 // Line editors with their sizes; a push button between them is left alone.
 struct EditorTable {
   explicit EditorTable(std::initializer_list<unsigned> sizes) : editors(sizes.size()) {

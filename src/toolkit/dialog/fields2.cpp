@@ -256,8 +256,17 @@ int Judge(FieldsEvent* event, int answer) {
   return answer;
 }
 
+int Count(const FieldItem* table) {
+  int n = 0;
+  while (!AtEnd(table[n])) ++n;
+  return n;
+}
+
 void Run(FieldsEvent* event) {
-  if (AtEnd(event->Structure[0])) return;  // no control to give the keyboard to
+  const int controls = Count(event->Structure);
+  if (controls == 0) return;  // no control to give the keyboard to
+  // A focus the caller left outside the table starts on the first control.
+  if (event->ActiveField < 0 || event->ActiveField >= controls) event->ActiveField = 0;
   PushCursor();
   CursorOn();
   event->Message = EV_BEGIN;
