@@ -239,11 +239,12 @@ void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
         Key(key::kEsc, out);
         state_ = State::Esc;
       } else if (b >= 0x80) {
-        Ground(b, out);  // an Alt the PC has no word for: the character alone
+        Ground(b, out);  // Alt with a character the PC has no Alt word for: the character
       } else {
-        Key(key::Alt(static_cast<char>(b)), out);  // letters, digits, - and =
+        // Letters, digits, - and = have Alt words; any other byte is dropped
+        // with its ESC.
+        Key(key::Alt(static_cast<char>(b)), out);
       }
-      // Any other ESC-prefixed byte has no Alt word: dropped with its ESC.
       return;
 
     case State::String:

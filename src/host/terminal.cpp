@@ -17,6 +17,7 @@
 #include "host/renderer.h"
 #include "host/tty.h"
 #include "pc/bios_keyboard.h"
+#include "pc/bios_video.h"
 #include "pc/front.h"
 #include "pc/machine.h"
 #include "pc/machine.h"
@@ -169,7 +170,10 @@ class TerminalFront final : public pc::Front {
         keyboard::Push(e.word);
         any = true;
       } else if (mouseOn_) {
-        mouse::Report(e.word, e.col, e.row);
+        // A terminal larger than the PC's screen reports cells beyond it:
+        // they count as its last column and row.
+        const pc::Display d = pc::CurrentDisplay();
+        mouse::Report(e.word, std::min(e.col, d.columns - 1), std::min(e.row, d.rows - 1));
         any = true;
       }
     }
