@@ -212,6 +212,8 @@ TEST(TerminalFront, MouseReportingOnlyWithAHandler) {
   EXPECT_TRUE(s.WaitForText("MOUSE 04 11 4 N 3")) << s.Screen();
   s.Hex({0x1b, '[', 'M', 0x22, 0x21 + 79, 0x21 + 24});  // X10 right press at the far corner
   EXPECT_TRUE(s.WaitForText("MOUSE 08 79 24 N 4")) << s.Screen();
+  s.Hex({0x1b, '[', '<', '2', ';', '1', '5', '0', ';', '4', '0', 'm'});  // beyond the PC's screen
+  EXPECT_TRUE(s.WaitForText("MOUSE 10 79 24 N 5")) << s.Screen();
   s.Key("C-q");
   ASSERT_TRUE(s.WaitForExit());
   EXPECT_EQ(s.Format("#{mouse_button_flag}#{mouse_sgr_flag}"), "00");
