@@ -81,6 +81,21 @@ void HoldStderr() {
   if (savedStderr >= 0 && heldStderr >= 0) dup2(heldStderr, STDERR_FILENO);
 }
 
+// Signals wait while the terminal changes state, so that a restore never
+// meets a half-made change.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
+
 void Notify(char event) {
   const int keep = errno;
   if (eventPipe[1] >= 0) (void)!write(eventPipe[1], &event, 1);
@@ -200,6 +215,7 @@ void Close() {
 int Fd() { return ttyFd; }
 
 void Enter() {
+  const SignalsHeld held;
   termios raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -217,12 +233,17 @@ void Enter() {
 
 void Leave() {
   if (!up || ttyFd < 0) return;
-  up = 0;
   const int keep = errno;
-  WriteRaw(ttyFd, kLeaveBytes, sizeof kLeaveBytes - 1);
-  tcsetattr(ttyFd, TCSADRAIN, &saved);
-  tcflush(ttyFd, TCIFLUSH);  // replies and keys meant for us
-  ReleaseStderr();
+  {
+    const SignalsHeld held;
+    if (up) {
+      up = 0;
+      WriteRaw(ttyFd, kLeaveBytes, sizeof kLeaveBytes - 1);
+      tcsetattr(ttyFd, TCSADRAIN, &saved);
+      tcflush(ttyFd, TCIFLUSH);  // replies and keys meant for us
+      ReleaseStderr();
+    }
+  }
   errno = keep;
 }
 
