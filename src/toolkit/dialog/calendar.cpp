@@ -196,14 +196,17 @@ void C_SetUserLang(CalendarData* record, const char* const names[13]) {
 }
 
 int Calendar(int request, CalendarData* record) {
+  // The shadow switch is module-wide: the record is not used.
+  if (request == CAL_SHADOWON || request == CAL_SHADOWOFF) {
+    cal_shadow = request == CAL_SHADOWON;
+    return 0;
+  }
   Rec& c = *record;
   switch (request) {
     case FLD_DEFAULT: Default(c); return 0;
     case FLD_PAINT: FullPaint(c); return 0;
     case FLD_RUN: return Run(c);
     case FLD_MOUSEHIT: return MouseHit(c);
-    case CAL_SHADOWON: cal_shadow = 1; return 0;
-    case CAL_SHADOWOFF: cal_shadow = 0; return 0;
     case FLD_OPEN: Open(c); return 0;
     default: return 0;
   }

@@ -386,16 +386,17 @@ void Open(Rec& w) {
 }  // namespace
 
 int ListWindow(int request, ListWindowData* record, int first, int second) {
+  if (request == LW_BARCHARS) {  // the record is not used
+    lw_bar_char = first;
+    lw_thumb_char = second;
+    return 0;
+  }
   Rec& w = *record;
   switch (request) {
     case FLD_DEFAULT: Default(w); return 0;
     case FLD_OPEN: Open(w); return 0;
     case FLD_MOUSEHIT: return MouseHit(w);
     case LW_CLEAR: Clear(w); return 0;
-    case LW_BARCHARS:
-      lw_bar_char = first;
-      lw_thumb_char = second;
-      return 0;
     case FLD_PAINT:
       if (Frame(w) != 0) return -2;
       Clear(w);

@@ -363,16 +363,17 @@ void Default(Rec& w) {
 }  // namespace
 
 int ScrollWindow(int request, ScrollWindowData* record, int first, int second) {
+  if (request == SW_BARCHARS) {  // the record is not used
+    sw_bar_char = first;
+    sw_thumb_char = second;
+    return 0;
+  }
   Rec& w = *record;
   switch (request) {
     case FLD_DEFAULT: Default(w); return 0;
     case FLD_OPEN: Open(w); return 0;
     case FLD_MOUSEHIT: return MouseHit(w);
     case SW_CLEAR: Clear(w); return 0;
-    case SW_BARCHARS:
-      sw_bar_char = first;
-      sw_thumb_char = second;
-      return 0;
     case FLD_PAINT:
       if (Frame(w) != 0) return -2;
       PaintLines(w, false);
