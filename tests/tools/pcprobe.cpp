@@ -11,9 +11,8 @@
 //   --child=PROG       Ctrl-R runs PROG as a child program
 //   --replace=PROG     Ctrl-E runs PROG in place of this one
 //
-// Ctrl-B starts and stops the speaker tone.
+// Ctrl-Q ends it; Ctrl-B starts and stops the speaker tone.
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
