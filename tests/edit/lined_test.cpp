@@ -509,6 +509,26 @@ TEST_F(LineEditorTest, MousePressPlacesTheCursor) {
   EXPECT_EQ(MSE_LPress, 0);
 }
 
+TEST_F(LineEditorTest, MousePressPastTheEndShowsTheWindowItMovedTo) {
+  MouseOn();
+  Make("abcdefghijklmno", 20, 10);
+  Request(LE_END);  // cursor 15, window from 6
+  for (int i = 0; i < 3; ++i) Key(key::kBackspace);
+  ASSERT_EQ(Text(), "abcdefghijkl");
+  ASSERT_EQ(r.Scroll, 6);
+  EXPECT_EQ(FieldCells(), "ghijkl    ");
+  session.Mouse(mouse::kLeftPress, kCol + 9, kRow)
+      .Then([&] {
+        EXPECT_EQ(r.Position, 12);
+        EXPECT_EQ(r.Scroll, 3);
+        EXPECT_EQ(FieldCells(), "defghijkl ");
+        EXPECT_EQ(bios::GetCursor(0).col, kCol + 9);
+      })
+      .Mouse(mouse::kLeftRelease, kCol + 9, kRow)
+      .Key(key::kTab);
+  EXPECT_EQ(Request(FLD_RUN), EV_EXITKEY);
+}
+
 TEST_F(LineEditorTest, MousePressOnAFormatCharacterKeepsTheCursor) {
   MouseOn();
   Make("12/31", 10, 10, "/");
