@@ -318,17 +318,15 @@ int Mouse(Rec& w) {
   WaitTime(kMousePause);
   int result = EV_MOUSEOUT;
   if (y == w.LowerRow && x < w.OldHBlock) {
-    do {
-      if (MSE_LpX == w.LeftCol + 1) result = PrevColumn(w);
-      else if (MSE_LpX < w.OldHBlock) result = WindowBack(w);
-      WaitTime(kMousePause);
-    } while (LW_LeftHeld() && MSE_LpX < w.OldHBlock);
+    result = LW_Repeat(
+        kMousePause,
+        [&](int r) { return MSE_LpX == w.LeftCol + 1 ? PrevColumn(w) : MSE_LpX < w.OldHBlock ? WindowBack(w) : r; },
+        [&] { return MSE_LpX < w.OldHBlock; });
   } else if (y == w.LowerRow && x > w.OldHBlock) {
-    do {
-      if (MSE_LpX == w.RightCol - 1) result = NextColumn(w);
-      else if (MSE_LpX > w.OldHBlock) result = WindowForward(w);
-      WaitTime(kMousePause);
-    } while (LW_LeftHeld() && MSE_LpX > w.OldHBlock);
+    result = LW_Repeat(
+        kMousePause,
+        [&](int r) { return MSE_LpX == w.RightCol - 1 ? NextColumn(w) : MSE_LpX > w.OldHBlock ? WindowForward(w) : r; },
+        [&] { return MSE_LpX > w.OldHBlock; });
   } else if (y == w.LowerRow && x == w.OldHBlock) {
     result = 0;
     while (LW_LeftHeld()) {

@@ -6,6 +6,7 @@
 
 #include "dialog/fields2.h"
 #include "input/misr.h"
+#include "util/waittime.h"
 
 // Requests beyond the dialog protocol's FLD_ codes.
 inline constexpr int LW_PAINTITEMS = 2;
@@ -71,6 +72,19 @@ void LW_Title(int colour, int row, int leftCol, int rightCol, const char* title)
 // A horizontal scroll bar on the frame line: arrows at both ends, the track
 // between them.
 void LW_HBar(int colour, int row, int leftCol, int rightCol, int track);
+
+// The wait-and-repeat of a press on a scroll bar: the action (given the
+// result so far, giving the new one), then a pause, again and again while the
+// button stays down and stillThere() holds.
+template <class Action, class StillThere>
+int LW_Repeat(std::uint16_t pause, Action action, StillThere stillThere) {
+  int result = EV_MOUSEOUT;
+  do {
+    result = action(result);
+    WaitTime(pause);
+  } while (LW_LeftHeld() && stillThere());
+  return result;
+}
 
 // The rest of a left press on an item, after the current item went under
 // the pointer (result so far). A double click flips the current item's tag,

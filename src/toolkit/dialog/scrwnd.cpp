@@ -268,18 +268,6 @@ struct LineOps {
   }
 };
 
-// Repeats a bar action every pause while the button stays on the same side
-// of the thumb.
-template <class Action, class StillThere>
-int Repeat(Action action, StillThere stillThere) {
-  int result = EV_MOUSEOUT;
-  do {
-    result = action(result);
-    WaitTime(kMousePause);
-  } while (LW_LeftHeld() && stillThere());
-  return result;
-}
-
 // One mouse look; -1 when the press is ignored.
 int Mouse(Rec& w) {
   const int x = MSE_LpX, y = MSE_LpY;
@@ -288,11 +276,13 @@ int Mouse(Rec& w) {
   WaitTime(kMousePause);
   int result = EV_MOUSEOUT;
   if (w.VScroll == 1 && x == w.RightCol && y < w.OldVBlock) {
-    result = Repeat(
+    result = LW_Repeat(
+        kMousePause,
         [&](int r) { return MSE_LpY == w.UpperRow + 1 ? Up(w) : MSE_LpY < w.OldVBlock ? PageUp(w) : r; },
         [&] { return MSE_LpY < w.OldVBlock; });
   } else if (w.VScroll == 1 && x == w.RightCol && y > w.OldVBlock) {
-    result = Repeat(
+    result = LW_Repeat(
+        kMousePause,
         [&](int r) { return MSE_LpY == w.LowerRow - 1 ? Down(w) : MSE_LpY > w.OldVBlock ? PageDown(w) : r; },
         [&] { return MSE_LpY > w.OldVBlock; });
   } else if (x == w.RightCol && y == w.OldVBlock) {
@@ -302,11 +292,13 @@ int Mouse(Rec& w) {
       else if (MSE_MoveY < w.OldVBlock) result = DragUp(w);
     }
   } else if (w.HScroll == 1 && y == w.LowerRow && x < w.OldHBlock) {
-    result = Repeat(
+    result = LW_Repeat(
+        kMousePause,
         [&](int r) { return MSE_LpX == w.LeftCol + 1 ? ShiftLeft(w) : MSE_LpX < w.OldHBlock ? WindowLeft(w) : r; },
         [&] { return MSE_LpX < w.OldHBlock; });
   } else if (w.HScroll == 1 && y == w.LowerRow && x > w.OldHBlock) {
-    result = Repeat(
+    result = LW_Repeat(
+        kMousePause,
         [&](int r) { return MSE_LpX == w.RightCol - 1 ? ShiftRight(w) : MSE_LpX > w.OldHBlock ? WindowRight(w) : r; },
         [&] { return MSE_LpX > w.OldHBlock; });
   } else if (y == w.LowerRow && x == w.OldHBlock) {
