@@ -2,6 +2,8 @@
 // keys typed with send-keys, the screen read back with capture-pane, and the
 // terminal's state after every way out.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -475,6 +478,72 @@ TEST(TerminalFront, TheSpeakerRingsTheBell) {
   s.Key("C-b");  // speaker on
   ASSERT_EQ(KeyAfter(s, 2), Word(0x3002));
   EXPECT_TRUE(s.WaitFor([&] { return s.Format("#{window_bell_flag}") == "1"; }));
+}
+
+// pcprobe on a pty of our own, read without tmux in between.
+class PtyProbe {
+ public:
+  PtyProbe() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm", 1);
+      execl(kProbe.c_str(), kProbe.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~PtyProbe() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  bool Started() const { return pid_ > 0; }
+  void Write(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  // Reads what the program writes until `text` shows up in it.
+  bool ReadUntil(const std::string& text, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (output_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return false;
+      output_.append(buf, static_cast<std::size_t>(n));
+    }
+    output_.clear();
+    return true;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+TEST(TerminalFront, LoneEscArrivesAfterAShortQuietTime) {
+  PtyProbe probe;
+  ASSERT_TRUE(probe.Started());
+  ASSERT_TRUE(probe.ReadUntil("READY"));
+  double slowest = 0;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    probe.Write("\x1b");
+    ASSERT_TRUE(probe.ReadUntil("011B"));
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    slowest = std::max(slowest, ms);
+    probe.Write("x");  // a different last key, so that the next ESC shows anew
+    ASSERT_TRUE(probe.ReadUntil("2D78"));
+  }
+  std::printf("lone ESC shown after at most %.1f ms\n", slowest);
+  // The quiet time itself is 30 ms; the rest is scheduling on a busy machine.
+  EXPECT_LT(slowest, 500.0);
+  EXPECT_GE(slowest, 25.0);  // it did wait for the quiet time
 }
 
 // CPU time of a process in clock ticks.
