@@ -1,13 +1,10 @@
 // SETUP.EXE itself in a real terminal (tmux, 80 x 25), in a station
 // directory of its own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <iterator>
-#include <sstream>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "setup_fixture.h"
 #include "support/tmux_session.h"
@@ -30,30 +27,10 @@ class SetupE2E : public StationDir {
     const std::string want = std::to_string(col) + "," + std::to_string(row);
     return term->WaitFor([&] { return term->Format("#{cursor_x},#{cursor_y}") == want; });
   }
-  // The exit status once the program ended. Under load the tmux server at
-  // times never reaps the pane's process and leaves #{pane_dead_status}
-  // empty; the kernel still holds the status of the zombie, so it is read
-  // from there then.
   int Ended() {
     int status = -1;
-    const bool ended = term->WaitFor([&] {
-      status = term->ExitStatus();
-      if (status == -1 && term->Format("#{pane_dead}") == "1") status = ZombieStatus(term->Format("#{pane_pid}"));
-      return status != -1;
-    });
-    EXPECT_TRUE(ended) << term->Screen();
+    EXPECT_TRUE(term->WaitFor([&] { return (status = term->ExitStatus()) != -1; })) << term->Screen();
     return status;
-  }
-  static int ZombieStatus(const std::string& pid) {
-    const std::string stat = ReadFile("/proc/" + pid + "/stat").value_or("");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(close + 2));
-    std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
-    // Field 3 is the state, field 52 the exit code as waitpid gives it.
-    if (f.size() < 50 || f[0] != "Z") return -1;
-    const int code = std::stoi(f[49]);
-    return WIFEXITED(code) ? WEXITSTATUS(code) : -1;
   }
 
   std::optional<tmux::Session> term;

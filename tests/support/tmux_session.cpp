@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -135,7 +138,19 @@ bool Session::WaitForExit(std::chrono::milliseconds timeout) {
 int Session::ExitStatus() {
   if (Format("#{pane_dead}") != "1") return -1;
   const std::string s = Format("#{pane_dead_status}");
-  return s.empty() ? -1 : std::stoi(s);
+  if (!s.empty()) return std::stoi(s);
+  // Under load the server at times marks the pane dead and never reaps its
+  // process; the kernel still holds the zombie's status.
+  std::ifstream in("/proc/" + Format("#{pane_pid}") + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+  // After the name: field 3 is the state, field 52 the wait status.
+  if (f.size() < 50 || f[0] != "Z") return -1;
+  const int code = std::stoi(f[49]);
+  return WIFEXITED(code) ? WEXITSTATUS(code) : WIFSIGNALED(code) ? 128 + WTERMSIG(code) : -1;
 }
 
 int Session::PanePid() { return std::stoi(Format("#{pane_pid}")); }

@@ -38,6 +38,7 @@ class Session {
   bool WaitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // The pane's program has ended; its exit status (-1 when it has not ended).
   bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The exit status (128 + signal when killed), -1 while it is not known.
   int ExitStatus();
   int PanePid();
   bool AlternateScreen();
