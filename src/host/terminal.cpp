@@ -20,7 +20,6 @@
 #include "pc/bios_video.h"
 #include "pc/front.h"
 #include "pc/machine.h"
-#include "pc/machine.h"
 #include "pc/mouse_driver.h"
 
 namespace host {
@@ -76,8 +75,6 @@ class TerminalFront final : public pc::Front {
       if (!block && NowMillis() >= deadline && !decoder_.Pending()) return;
     }
   }
-
-  void Sync() override { Show(); }
 
   void PortWritten(std::uint16_t port, std::uint8_t value) override {
     // The speaker starts when the gate and data bits go on: all a terminal
@@ -198,7 +195,6 @@ int RunOnTerminal(int (*program)()) {
     std::fprintf(stderr, "%s: needs a terminal: %s\n", program_invocation_short_name, why.c_str());
     return 1;
   }
-  pc::Reset();  // power the PC on: the adapter's text mode, 80 x 25
   pc::Reset();  // the machine powers on with the screen
   TerminalFront front(OptionsFromEnvironment());
   front.Start();

@@ -1,5 +1,6 @@
-// A front shows the PC to somebody: a terminal, or a test. The PC calls it at
-// its sync points and when it needs input.
+// A front shows the PC to somebody: a terminal, or a test. The PC calls it
+// when it needs input (the front shows the screen first) and to start
+// programs (the front hands the screen over).
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,6 @@ class Front {
   // the driver. `block`: wait until something came; otherwise return after a
   // short wait (a few milliseconds) even when nothing came.
   virtual void WaitForInput(bool block) = 0;
-
-  // Show video memory now (program start, exit).
-  virtual void Sync() {}
 
   // A port write (speaker, timer), after the PC has taken it.
   virtual void PortWritten(std::uint16_t /*port*/, std::uint8_t /*value*/) {}

@@ -12,7 +12,6 @@
 #include "input/getext.h"
 #include "input/getkey.h"
 #include "input/misr.h"
-#include "pc/machine.h"
 
 namespace {
 
@@ -79,6 +78,5 @@ int Probe() {
 
 int main(int argc, char** argv) {
   withMouse = !(argc > 1 && std::strcmp(argv[1], "--no-mouse") == 0);
-  pc::Reset();  // power on: BIOS data area and start mode
   return host::RunOnTerminal(Probe);
 }
