@@ -80,6 +80,7 @@ std::vector<const char*> Pointers(const std::vector<std::string>& strings) {
 }
 
 void ReadDirectory() {
+  file_names.clear();
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
     if (file_names.size() == kMostFiles) break;
