@@ -39,9 +39,10 @@ void RenderKey(benchmark::State& state, std::uint16_t key) {
   FullScreenList list;
   host::Renderer renderer;
   renderer.Frame();
-  std::size_t bytes = 0, most = 0, keys = 0;
+  std::size_t bytes = 0, most = 0, keys = 0, inPlace = 0, inPlaceBytes = 0;
   for (auto _ : state) {
     session.Key(key);
+    const unsigned first = list.w.FirstItem;
     if (ListWindow(FLD_RUN, &list.w) != EV_MOVED) {
       state.PauseTiming();
       ListWindow(LW_HOME, &list.w);
@@ -53,10 +54,15 @@ void RenderKey(benchmark::State& state, std::uint16_t key) {
     bytes += out.size();
     most = std::max(most, out.size());
     ++keys;
+    if (list.w.FirstItem == first) {  // moved inside the window: no scroll
+      ++inPlace;
+      inPlaceBytes += out.size();
+    }
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes_per_key"] = keys ? static_cast<double>(bytes) / static_cast<double>(keys) : 0;
   state.counters["max_bytes"] = static_cast<double>(most);
+  if (inPlace) state.counters["bytes_without_scroll"] = static_cast<double>(inPlaceBytes) / static_cast<double>(inPlace);
 }
 
 void BM_ListWindowDown(benchmark::State& state) { RenderKey(state, key::kDown); }
