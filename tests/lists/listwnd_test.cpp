@@ -497,6 +497,44 @@ TEST_F(ListWindowForty, SlotsAndSingleMoveUseFortyColumnLines) {
   EXPECT_EQ(attr(1, 1), D_NColor);
 }
 
+class ListWindowFifty : public ListsTest {
+ protected:
+  ListWindowFifty() : ListsTest(pc::Settings{.adapter = pc::Adapter::VGAColour, .rows = 50}) {}
+};
+
+TEST_F(ListWindowFifty, DefaultTakesEveryRow) {
+  ListWindowData w{};
+  ListWindow(FLD_DEFAULT, &w);
+  EXPECT_EQ(w.LowerRow, 49);
+  std::vector<std::string> items = Numbered(100);
+  std::vector<const char*> array = Pointers(items);
+  w.Array = array.data();
+  ListWindow(FLD_PAINT, &w);
+  EXPECT_EQ(w.WindowLines, 48);
+  EXPECT_EQ(pc::Memory(VC_Segment)[static_cast<std::uint16_t>((48 * 80 + 1) * 2)], '4');  // item 47
+  EXPECT_EQ(pc::Memory(VC_Segment)[static_cast<std::uint16_t>((48 * 80 + 2) * 2)], '7');
+}
+
+class ListWindowMono : public ListsTest {
+ protected:
+  ListWindowMono() : ListsTest(pc::Settings{.adapter = pc::Adapter::MDA}) {}
+};
+
+TEST_F(ListWindowMono, PaintsIntoTheMonochromeBuffer) {
+  ASSERT_EQ(VC_Segment, 0xB000);
+  ListWindowData w{};
+  ListWindow(FLD_DEFAULT, &w);
+  std::vector<std::string> items = {"one", "two"};
+  std::vector<const char*> array = Pointers(items);
+  w.Array = array.data();
+  w.LowerRow = 5;
+  w.RightCol = 20;
+  ListWindow(FLD_PAINT, &w);
+  EXPECT_EQ(Chars(2, 1, 3), "two");
+  EXPECT_EQ(ListWindow(LW_DOWN, &w), EV_MOVED);
+  EXPECT_EQ(Attr(2, 1), D_RColor);
+}
+
 // Mouse --------------------------------------------------------------------
 
 TEST_F(ListWindowTest, MouseHitIncludesTheFrame) {
