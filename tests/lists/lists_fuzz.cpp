@@ -116,7 +116,11 @@ void Step(headless::Session& session, Record& w, Control control, Bytes& in, con
       case 8: control(static_cast<int>(a % 12) + 2, &w, static_cast<int>(b * 3) - 20, 0); break;  // 2-13
       case 9: control(FLD_PAINT, &w, 0, 0); break;
       case 10: control(FLD_OPEN, &w, 0, 0); break;
-      default: control(a % 2 ? 101 : 102, &w, 0, 0); break;
+      default: {
+        constexpr int kMore[] = {SW_PAGEUP, SW_PAGEDOWN, SW_RECOUNT};  // the list window answers them with 0
+        control(kMore[a % 3], &w, 0, 0);
+        break;
+      }
     }
   } catch (const headless::ScriptExhausted&) {
     // The run waited past the script: the next step brings more.
