@@ -161,6 +161,8 @@ struct Scenario {
   Keys polled;  // what a peek-then-take loop receives
   Keys taken;   // what GetKey alone receives
 };
+// Test listings name a scenario instead of dumping its bytes.
+void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
 class MacroScenarios : public Macros, public ::testing::WithParamInterface<Scenario> {};
 
