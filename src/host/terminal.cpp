@@ -27,6 +27,8 @@ namespace {
 
 // A peek that finds nothing waits this long for input before it answers.
 constexpr int kPeekMillis = 10;
+// The shortest time between two mouse button changes the program sees.
+constexpr std::int64_t kClickMillis = 50;
 
 std::int64_t NowMillis() {
   using namespace std::chrono;
@@ -48,14 +50,15 @@ class TerminalFront final : public pc::Front {
 
   void WaitForInput(bool block) override {
     Show();
+    if (Deliver()) return;  // what an earlier wait held back
     const std::int64_t deadline = NowMillis() + kPeekMillis;
     for (;;) {
       const std::int64_t now = NowMillis();
-      int timeout = block ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - now));
-      if (decoder_.Pending()) {
-        const int quiet = static_cast<int>(std::max<std::int64_t>(0, lastInput_ + KeyDecoder::kQuietMillis - now));
-        timeout = timeout < 0 ? quiet : std::min(timeout, quiet);
-      }
+      std::int64_t wake = block ? -1 : deadline;
+      const auto sooner = [&wake](std::int64_t t) { wake = wake < 0 ? t : std::min(wake, t); };
+      if (decoder_.Pending()) sooner(lastInput_ + KeyDecoder::kQuietMillis);
+      if (!events_.empty()) sooner(nextButtonChange_);
+      const int timeout = wake < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, wake - now));
       pollfd fds[2] = {{tty::Fd(), POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
       const int ready = poll(fds, 2, timeout);
       if (ready < 0) {
@@ -68,8 +71,8 @@ class TerminalFront final : public pc::Front {
       }
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         if (ReadInput() && Deliver()) return;
-      } else if (ready == 0 && decoder_.Pending() && NowMillis() - lastInput_ >= KeyDecoder::kQuietMillis) {
-        decoder_.Flush(events_);
+      } else if (ready == 0) {
+        if (decoder_.Pending() && NowMillis() - lastInput_ >= KeyDecoder::kQuietMillis) decoder_.Flush(events_);
         if (Deliver()) return;
       }
       if (!block && NowMillis() >= deadline && !decoder_.Pending()) return;
@@ -159,22 +162,33 @@ class TerminalFront final : public pc::Front {
     std::exit(128 + SIGHUP);
   }
 
-  // Into the keyboard buffer and the mouse driver; false when nothing was.
+  // Into the keyboard buffer and the mouse driver, in order; false when
+  // nothing was. Button changes reach the program at least a click's time
+  // apart, and what came after one waits for it: a press and its release read
+  // together are seen one after the other, as on the PC, where the program
+  // polls many times while a button is down.
   bool Deliver() {
     bool any = false;
-    for (const InputEvent& e : events_) {
+    std::size_t taken = 0;
+    const std::int64_t now = NowMillis();
+    for (; taken < events_.size(); ++taken) {
+      const InputEvent& e = events_[taken];
       if (e.kind == InputEvent::Kind::Key) {
         keyboard::Push(e.word);
         any = true;
-      } else if (mouseOn_) {
-        // A terminal larger than the PC's screen reports cells beyond it:
-        // they count as its last column and row.
-        const pc::Display d = pc::CurrentDisplay();
-        mouse::Report(e.word, std::min(e.col, d.columns - 1), std::min(e.row, d.rows - 1));
-        any = true;
+        continue;
       }
+      if (!mouseOn_) continue;
+      const bool buttons = (e.word & ~mouse::kMove) != 0;
+      if (buttons && now < nextButtonChange_) break;
+      // A terminal larger than the PC's screen reports cells beyond it:
+      // they count as its last column and row.
+      const pc::Display d = pc::CurrentDisplay();
+      mouse::Report(e.word, std::min(e.col, d.columns - 1), std::min(e.row, d.rows - 1));
+      any = true;
+      if (buttons) nextButtonChange_ = now + kClickMillis;
     }
-    events_.clear();
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(taken));
     return any;
   }
 
@@ -182,6 +196,7 @@ class TerminalFront final : public pc::Front {
   KeyDecoder decoder_;
   std::vector<InputEvent> events_;
   std::int64_t lastInput_ = 0;
+  std::int64_t nextButtonChange_ = 0;
   bool up_ = false;
   bool mouseOn_ = false;
   std::uint8_t port61_ = 0;

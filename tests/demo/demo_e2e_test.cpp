@@ -169,4 +169,15 @@ TEST_F(DemoE2E, MouseChoosesAFileAndADay) {
   EndsRestoringTheTerminal();
 }
 
+// Press and release in one write, as a fast click or a slow link gives them:
+// the list still sees the press before the release.
+TEST_F(DemoE2E, ClickReadInOnePieceChoosesAFile) {
+  const auto [row, col] = Find("BETA.TXT", 5, 13, 1, 38);
+  ASSERT_GE(row, 0) << term->Screen();
+  term->Literal(Sgr(true, col + 2, row) + Sgr(false, col + 2, row));
+  ASSERT_TRUE(StatusHas("Files: mouse moved, key 0000, 2/4 BETA.TXT")) << term->Screen();
+  term->Key("Escape");
+  EndsRestoringTheTerminal();
+}
+
 }  // namespace
