@@ -152,6 +152,16 @@ TEST_F(Keyboard, ClearKeyBufEmptiesTheTypeAhead) {
   EXPECT_TRUE(keyboard::Empty());
 }
 
+TEST_F(Keyboard, ClearKeyBufGoesOnPastAZeroWord) {
+  for (std::int16_t setting : {0, 1}) {
+    KB_Enhanced = setting;
+    Type({0x0000, key::ForAscii('a'), key::kF1});
+    EXPECT_EQ(ClearKeyBuf(), 0);
+    EXPECT_TRUE(keyboard::Empty()) << "KB_Enhanced " << setting;
+    keyboard::Clear();
+  }
+}
+
 TEST_F(Keyboard, ClearKeyBufLeavesAPlayingMacro) {
   const std::uint16_t keys[] = {key::ForAscii('m'), 0};
   MCR_Play(keys);

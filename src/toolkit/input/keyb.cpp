@@ -12,14 +12,16 @@ constexpr std::uint8_t kEnhancedKeyboardFlag = 0x10;
 
 bool UseEnhanced() { return KB_Enhanced == 1; }
 
+// Whether a word waits (a zero word too), and which.
+bool Peek(std::uint16_t& key) { return UseEnhanced() ? bios::PeekKeyEnhanced(key) : bios::PeekKey(key); }
+
 }  // namespace
 
 std::uint16_t _GetKey() { return UseEnhanced() ? bios::ReadKeyEnhanced() : bios::ReadKey(); }
 
 std::uint16_t _KeyReady() {
   std::uint16_t key = 0;
-  const bool waiting = UseEnhanced() ? bios::PeekKeyEnhanced(key) : bios::PeekKey(key);
-  if (!waiting) return 0;
+  if (!Peek(key)) return 0;
   // The BIOS leaves a zero word for Ctrl-Break; it is no key.
   if (key == 0) _GetKey();
   return key;
@@ -37,6 +39,8 @@ int CheckEnhancedKeyb() {
 }
 
 int ClearKeyBuf() {
-  while (_KeyReady() != 0) _GetKey();
+  // A zero word (Ctrl-Break) ahead of keys does not end the flush.
+  std::uint16_t key = 0;
+  while (Peek(key)) _GetKey();
   return 0;
 }
