@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kStackSlots = 10;
-constexpr int kRowBytes = 160;
+constexpr int kRowBytes = 160;  // one 80-column row
 constexpr std::uint8_t kBlank = 0x20;
 
 std::uint8_t* scr_stack[kStackSlots];
@@ -31,7 +31,7 @@ pc::Segment& Screen() {
                                                              : pc::kColourSegment);
 }
 
-std::uint16_t CellOffset80(int row, int col) { return static_cast<std::uint16_t>((row * 80 + col) * 2); }
+std::uint16_t CellOffset80(int row, int col) { return static_cast<std::uint16_t>(row * kRowBytes + col * 2); }
 
 void PutCell(pc::Segment& screen, int row, int col, std::uint8_t ch, std::uint8_t attr) {
   const std::uint16_t at = CellOffset80(row, col);
@@ -53,7 +53,7 @@ void ScrPutWindow(const std::uint8_t* image, int top, int left, int bottom, int 
   pc::Segment& screen = Screen();
   const int rowBytes = (right - left + 1) * 2;
   for (int r = 0; r <= bottom - top; ++r) {
-    const int from = ((top + r) * 80 + left) * 2;
+    const int from = (top + r) * kRowBytes + left * 2;
     const std::uint16_t to = CellOffset80(row + r, col);
     for (int i = 0; i < rowBytes; ++i) {
       // Only bytes of the image are read: a rectangle reaching past it copies
