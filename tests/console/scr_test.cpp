@@ -131,6 +131,17 @@ TEST_F(ConsoleTest, ScrModes) {
   EXPECT_EQ(mode.VideoMode, 7);
 }
 
+TEST_F(ConsoleTest, ScrCardSwitchesChangeOnlyTheVideoBitsOfTheEquipmentWord) {
+  // Bits 4-5 are the initial video mode; the others count drives and ports.
+  pc::bda::SetWord(pc::bda::kEquipment, 0xC2F1);
+  ScrColorCard();
+  EXPECT_EQ(pc::bda::Word(pc::bda::kEquipment), 0xC2E1);
+  Power({.adapter = pc::Adapter::VGAMono});
+  pc::bda::SetWord(pc::bda::kEquipment, 0xC2E1);
+  ScrMonoCard();
+  EXPECT_EQ(pc::bda::Word(pc::bda::kEquipment), 0xC2F1);
+}
+
 TEST_F(ConsoleTest, ScrPushTenThenFull) {
   const long live = pc::LiveAllocations();
   for (int i = 0; i < 10; ++i) {

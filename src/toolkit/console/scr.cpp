@@ -104,7 +104,8 @@ void ScrMonoCard() {
 }
 
 void ScrColorCard() {
-  pc::bda::SetWord(pc::bda::kEquipment, (pc::bda::Word(pc::bda::kEquipment) & 0xCF) | 0x20);
+  // Bits 4-5 only: the high byte counts drives and ports.
+  pc::bda::SetWord(pc::bda::kEquipment, (pc::bda::Word(pc::bda::kEquipment) & ~0x30) | 0x20);
   const Mode colour{3, 80, 0};
   ScrSetMode(&colour);
 }
