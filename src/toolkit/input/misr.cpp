@@ -19,6 +19,15 @@ constexpr std::uint16_t kDoubleClickTicks = 18;
 // Low word of the timer tick count at the last left press; SetMouseIsr keeps it.
 std::uint16_t lastPressTick = 0;
 
+// A button event: its flag set, the opposite flag cleared, the cell kept.
+void Mark(std::int16_t& set, std::int16_t& cleared, std::int16_t& x, std::int16_t& y, std::int16_t col,
+          std::int16_t row) {
+  set = 1;
+  cleared = 0;
+  x = col;
+  y = row;
+}
+
 constexpr std::uint16_t kAllEvents =
     mouse::kMove | mouse::kLeftPress | mouse::kLeftRelease | mouse::kRightPress | mouse::kRightRelease;
 
@@ -56,33 +65,17 @@ void MouseIsr(std::uint16_t events, std::uint16_t x, std::uint16_t y) {
     MSE_Move = 0;
   }
   if (events & mouse::kLeftPress) {
-    MSE_DoubleClick = 0;
-    MSE_LPress = 1;
-    MSE_LRel = 0;
     const auto now = static_cast<std::uint16_t>(pc::bda::DWord(pc::bda::kTimerTicks));
     const auto elapsed = static_cast<std::uint16_t>(now - lastPressTick);  // wraps as the count does
-    if (col == MSE_LpX && row == MSE_LpY && elapsed <= kDoubleClickTicks) MSE_DoubleClick = 1;
+    const bool again = col == MSE_LpX && row == MSE_LpY && elapsed <= kDoubleClickTicks;
     lastPressTick = now;
-    MSE_LpX = col;
-    MSE_LpY = row;
+    Mark(MSE_LPress, MSE_LRel, MSE_LpX, MSE_LpY, col, row);
+    MSE_DoubleClick = again ? 1 : 0;
   }
-  if (events & mouse::kLeftRelease) {
-    MSE_LRel = 1;
-    MSE_LPress = 0;
-    MSE_LrX = col;
-    MSE_LrY = row;
-  }
+  if (events & mouse::kLeftRelease) Mark(MSE_LRel, MSE_LPress, MSE_LrX, MSE_LrY, col, row);
   if (events & mouse::kRightPress) {
     MSE_DoubleClick = 0;
-    MSE_RPress = 1;
-    MSE_RRel = 0;
-    MSE_RpX = col;
-    MSE_RpY = row;
+    Mark(MSE_RPress, MSE_RRel, MSE_RpX, MSE_RpY, col, row);
   }
-  if (events & mouse::kRightRelease) {
-    MSE_RRel = 1;
-    MSE_RPress = 0;
-    MSE_RrX = col;
-    MSE_RrY = row;
-  }
+  if (events & mouse::kRightRelease) Mark(MSE_RRel, MSE_RPress, MSE_RrX, MSE_RrY, col, row);
 }
