@@ -225,6 +225,49 @@ TEST_F(Fields2Test, GotoMovesTheFocusAndTheDialogGoesOn) {
   EXPECT_EQ(d.event.EventInfo, key::kEnter);
 }
 
+// A check that names another control in ActiveField but answers CHK_NEXT or
+// CHK_PREV: the step counts from the control that ran, not from the name.
+TEST_F(Fields2Test, NextAndPrevStepFromTheControlThatRan) {
+  for (auto [answer, expected] : {std::pair{CHK_NEXT, 1}, std::pair{CHK_PREV, 3}}) {
+    ProbeDialog d(4);
+    std::vector<int> ran;
+    test_check = [&ran, answer](FieldsEvent* e) {
+      if (e->Message == EV_BEGIN || e->Message == EV_ENTER) return CHK_STAY;
+      ran.push_back(e->ActiveField);
+      if (ran.size() > 1) return CHK_DONE;
+      e->ActiveField = 2;
+      return answer;
+    };
+    for (FieldItem& item : d.table) item.CheckF = TestCheck;
+    Fields2(FLDS_OPEN, d.table.data(), &d.event);
+    Fields2(FLDS_RUN, d.table.data(), &d.event);
+    EXPECT_EQ(ran, (std::vector<int>{0, expected})) << answer;
+  }
+}
+
+// The button that ran is repainted inactive, also when its check sends the
+// focus to another control by name.
+TEST_F(Fields2Test, GotoRepaintsTheButtonThatRan) {
+  ButtonDialog d;
+  test_check = [&d](FieldsEvent* e) {
+    if (e->Message != EV_OTHERKEY) return HandleMB(e);
+    d.buttons[0].ActiveFlag = 0;
+    e->ActiveField = 2;
+    return CHK_GOTO;
+  };
+  d.table[0].CheckF = TestCheck;
+  session.Key(key::ForAscii('g'))
+      .Then([] {
+        EXPECT_EQ(headless::CharAt(2, 10), 0xDA);   // button 0 inactive again
+        EXPECT_EQ(headless::CharAt(10, 10), 0xC9);  // button 2 active
+      })
+      .Key(key::kEnter);
+  Fields2(FLDS_OPEN, d.table.data(), &d.event);
+  Fields2(FLDS_RUN, d.table.data(), &d.event);
+  EXPECT_TRUE(session.ScriptDone());
+  EXPECT_EQ(d.event.ActiveField, 2);
+}
+
 // Button 0 answers CHK_CHECKALL to the key 'v'; button 1 refuses Tab while
 // `refusing` is set.
 struct CheckAllDialog : ButtonDialog {

@@ -213,11 +213,11 @@ void RunFocused(FieldsEvent* event) {
   }
 }
 
-// Step J: acts on a check function's answer; returns the answer as judged
-// (CHK_DONE ends the dialog).
-int Judge(FieldsEvent* event, int answer) {
+// Step J: acts on the answer of the check function of the control at
+// `focus`; returns the answer as judged (CHK_DONE ends the dialog). The
+// check may have changed ActiveField, which only names a target.
+int Judge(FieldsEvent* event, int focus, int answer) {
   FieldItem* table = event->Structure;
-  int focus = event->ActiveField;
   if (table[focus].FieldType == FT_MOUSEBUTTON && answer != CHK_STAY) {
     Send(FLD_PAINT, table[focus]);  // inactive again: its check cleared ActiveFlag
   }
@@ -262,6 +262,12 @@ int Count(const FieldItem* table) {
   return n;
 }
 
+// Asks the focused control's check function and judges its answer.
+int AskAndJudge(FieldsEvent* event) {
+  const int focus = event->ActiveField;
+  return Judge(event, focus, Check(event));
+}
+
 void Run(FieldsEvent* event) {
   const int controls = Count(event->Structure);
   if (controls == 0) return;  // no control to give the keyboard to
@@ -271,20 +277,20 @@ void Run(FieldsEvent* event) {
   CursorOn();
   event->Message = EV_BEGIN;
   if (build::kLauncher) {
-    int answer = Judge(event, Check(event));
+    int answer = AskAndJudge(event);
     while (answer != CHK_DONE) {
       event->Message = EV_ENTER;
-      answer = Judge(event, Check(event));
+      answer = AskAndJudge(event);
       if (answer == CHK_DONE) break;
       RunFocused(event);
-      answer = Judge(event, Check(event));
+      answer = AskAndJudge(event);
     }
   } else {
     Check(event);
     int answer;
     do {
       RunFocused(event);
-      answer = Judge(event, Check(event));
+      answer = AskAndJudge(event);
     } while (answer != CHK_DONE);
   }
   PopCursor();
