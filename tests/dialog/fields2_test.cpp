@@ -654,6 +654,21 @@ TEST_F(Fields2Test, RunWithTheFocusOutsideTheTableStartsOnTheFirst) {
   }
 }
 
+// Without FLDS_OPEN the controls are not counted: Shift-Tab from the first
+// would name index -1. The focus stays inside the table.
+TEST_F(Fields2Test, RunWithoutOpenKeepsTheFocusInTheTable) {
+  ProbeDialog d(2);
+  int checks = 0;
+  test_check = [&checks](FieldsEvent* e) {
+    if (e->Message == EV_BEGIN || e->Message == EV_ENTER) return CHK_STAY;
+    return ++checks == 1 ? CHK_PREV : CHK_DONE;
+  };
+  for (FieldItem& item : d.table) item.CheckF = TestCheck;
+  Fields2(FLDS_RUN, d.table.data(), &d.event);
+  EXPECT_EQ(d.probes[0].runs, 2);
+  EXPECT_EQ(d.event.ActiveField, 0);
+}
+
 // Line editors with their sizes; a push button between them is left alone.
 struct EditorTable {
   explicit EditorTable(std::initializer_list<unsigned> sizes) : editors(sizes.size()) {

@@ -213,6 +213,20 @@ void RunFocused(FieldsEvent* event) {
   }
 }
 
+int Count(const FieldItem* table) {
+  int n = 0;
+  while (!AtEnd(table[n])) ++n;
+  return n;
+}
+
+// A focus outside the table (left there by the caller, or wrapped by a
+// FieldsNumber that no FLDS_OPEN counted) goes to the first control.
+void KeepFocusInTable(FieldsEvent* event) {
+  if (event->ActiveField < 0 || event->ActiveField >= Count(event->Structure)) {
+    event->ActiveField = 0;
+  }
+}
+
 // Step J: acts on the answer of the check function of the control at
 // `focus`; returns the answer as judged (CHK_DONE ends the dialog). The
 // check may have changed ActiveField, which only names a target.
@@ -253,13 +267,8 @@ int Judge(FieldsEvent* event, int focus, int answer) {
   if (focus > event->FieldsNumber - 1) focus = 0;
   if (focus < 0) focus = event->FieldsNumber - 1;
   event->ActiveField = focus;
+  KeepFocusInTable(event);
   return answer;
-}
-
-int Count(const FieldItem* table) {
-  int n = 0;
-  while (!AtEnd(table[n])) ++n;
-  return n;
 }
 
 // Asks the focused control's check function and judges its answer.
@@ -269,10 +278,8 @@ int AskAndJudge(FieldsEvent* event) {
 }
 
 void Run(FieldsEvent* event) {
-  const int controls = Count(event->Structure);
-  if (controls == 0) return;  // no control to give the keyboard to
-  // A focus the caller left outside the table starts on the first control.
-  if (event->ActiveField < 0 || event->ActiveField >= controls) event->ActiveField = 0;
+  if (Count(event->Structure) == 0) return;  // no control to give the keyboard to
+  KeepFocusInTable(event);
   PushCursor();
   CursorOn();
   event->Message = EV_BEGIN;
