@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -480,6 +481,26 @@ TEST_F(ScrollWindowTest, HorizontalThumbShiftsPerMovement) {
   session.Mouse(mouse::kMove, w.OldHBlock, 21).Mouse(mouse::kLeftPress, w.OldHBlock, 21);
   session.Mouse(mouse::kMove, 0, 21).Mouse(mouse::kLeftRelease, 0, 21);
   EXPECT_EQ(ScrollWindow(FLD_RUN, &w), EV_MOUSEMOVED);
+  EXPECT_EQ(w.FirstCol, 0u);
+}
+
+// Lines replaced by shorter ones leave the horizontal thumb's last place on
+// the bottom line until the next frame; a drag from there shifts once per
+// movement instead of counting the hidden columns below zero.
+TEST_F(ScrollWindowTest, ThumbDragAfterShorterLinesShiftsOnce) {
+  std::vector<std::string> texts = Numbered(3);
+  texts[0] = std::string(100, 'L');
+  Make(texts, 0, 0, 5, 4);  // 3 inner columns: the narrowest bar
+  ASSERT_EQ(w.OldHBlock, 2);
+  std::vector<std::string> shorter = {"a", "b"};
+  std::vector<const char*> p = Pointers(shorter);
+  w.Array = p.data();
+  ASSERT_EQ(ScrollWindow(SW_RECOUNT, &w), 0);
+  session.Mouse(mouse::kMove, 2, 5).Mouse(mouse::kLeftPress, 2, 5).Mouse(mouse::kMove, 3, 5);
+  session.Mouse(mouse::kLeftRelease, 3, 5);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ScrollWindow(FLD_RUN, &w), EV_ATEND);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(w.FirstCol, 0u);
 }
 

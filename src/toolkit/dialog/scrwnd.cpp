@@ -243,9 +243,11 @@ int DragUp(Rec& w) {
   return GoTo(w, static_cast<long>(w.Position) - std::min<unsigned>(VStep(w), w.Position));
 }
 
-// Columns of text per track cell of the horizontal bar.
+// Columns of text per track cell of the horizontal bar. Lines replaced by
+// shorter ones since the frame hide nothing: one shift.
 int HorizontalDrag(Rec& w, int (*shift)(Rec&)) {
-  const unsigned shifts = std::max(1u, (w.Length - Cols(w)) / std::max(1u, Cols(w) - 2u));
+  const unsigned hidden = w.Length > Cols(w) ? w.Length - Cols(w) : 0u;
+  const unsigned shifts = std::max(1u, hidden / std::max(1u, Cols(w) - 2u));
   int r = 0;
   for (unsigned i = 0; i < shifts; ++i) r = shift(w);
   MSE_MoveX = w.OldHBlock;
