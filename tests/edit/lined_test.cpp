@@ -448,6 +448,20 @@ TEST_F(LineEditorTest, RunEndsOnEveryDefaultExitKey) {
   EXPECT_EQ(headless::DiffImages(before, headless::ScreenImage()), "");
 }
 
+TEST_F(LineEditorTest, NullExitKeysMeanTheDefaultList) {
+  // A record never opened, or whose list a program took away, still ends on
+  // the default keys instead of reading through a null list.
+  Make("abc", 10, 10);
+  r.ExitKeys = nullptr;
+  EXPECT_EQ(Key(key::kEsc), EV_EXITKEY);
+  EXPECT_EQ(r.EventInfo, key::kEsc);
+  EXPECT_EQ(Type('d'), EV_MOVED);
+  session.Key(key::kTab);
+  EXPECT_EQ(Request(FLD_RUN), EV_EXITKEY);
+  EXPECT_EQ(r.EventInfo, key::kTab);
+  EXPECT_EQ(Text(), "dabc");
+}
+
 TEST_F(LineEditorTest, RunReturnsEventsAndPlacesTheCursor) {
   Make("ab", 10, 10);
   session.Key(key::kEnd).Text("c");

@@ -257,8 +257,9 @@ int HandleKey(LineEditorData* r, std::uint16_t key) {
   return result;
 }
 
+// A null list is the default one, as for every control.
 bool IsExitKey(const LineEditorData* r, std::uint16_t key) {
-  for (const std::uint16_t* k = r->ExitKeys; *k != 0; ++k)
+  for (const std::uint16_t* k = r->ExitKeys != nullptr ? r->ExitKeys : kDefaultExitKeys; *k != 0; ++k)
     if (*k == key) return true;
   return false;
 }
