@@ -9,7 +9,7 @@
 #include "console/video.h"
 #include "console/writesln.h"
 #include "dialog/fields2.h"
-#include "dialog/listwnd.h"
+#include "dialog/listcore.h"
 #include "input/getkey.h"
 #include "input/misr.h"
 #include "util/dates.h"

@@ -1,52 +1,21 @@
 #include "dialog/listwnd.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "console/box.h"
 #include "console/cursor.h"
 #include "console/video.h"
-#include "dialog/fields2.h"
-#include "input/getkey.h"
+#include "dialog/listcore.h"
 #include "input/misr.h"
-#include "util/waittime.h"
 
 const std::uint16_t lw_exit_keys[] = {0x0F00, 0x0F09, 0xE00D, 0x1C0D, 0x011B, 0};
 int lw_bar_char = 0xB0;
 int lw_thumb_char = 0xDB;
 
-bool LW_InKeys(const std::uint16_t* keys, std::uint16_t key) {
-  for (; keys && *keys; ++keys)
-    if (*keys == key) return true;
-  return false;
-}
-
-bool LW_LeftHeld() { return KeyReady() == 0 && MSE_LPress == 1; }
-
-std::uint16_t LW_Count(const char* const* array, std::uint16_t* longest) {
-  std::uint16_t n = 0;
-  std::size_t most = 0;
-  for (; n < 0xFFFF && array[n]; ++n) most = std::max(most, std::strlen(array[n]));
-  *longest = static_cast<std::uint16_t>(std::min<std::size_t>(most, 0xFFFF));
-  return n;
-}
-
-void LW_Title(int colour, int row, int leftCol, int rightCol, const char* title) {
-  const int length = static_cast<int>(std::strlen(title));
-  WriteScreen(colour, row, leftCol + 1 + (rightCol - leftCol - 1 - length) / 2, title);
-}
-
-void LW_HBar(int colour, int row, int leftCol, int rightCol, int track) {
-  WriteChar(colour, row, leftCol + 1, 1, 0x1B);
-  WriteChar(colour, row, rightCol - 1, 1, 0x1A);
-  DrawLine(colour, row, leftCol + 2, rightCol - leftCol - 3, 0, track);
-}
-
 namespace {
 
 using Rec = ListWindowData;
 
-constexpr std::uint16_t kSpace = 0x3920;
 constexpr int kRefused = 7;  // LW_GOTO past the list; a press past the last item
 constexpr std::uint16_t kMousePause = 20;  // hundredths
 
@@ -111,8 +80,6 @@ int Frame(Rec& w) {
   if (w.Title) LW_Title(w.TitleColor, w.UpperRow, w.LeftCol, w.RightCol, w.Title);
   return 0;
 }
-
-void Clear(const Rec& w) { Cls(w.NColor, w.UpperRow + 1, w.LeftCol + 1, w.LowerRow - 1, w.RightCol - 1); }
 
 // Screen row and column of a visible item's slot.
 int SlotRow(const Rec& w, unsigned k) { return w.UpperRow + 1 + static_cast<int>((k - w.FirstItem) % Lines(w)); }
@@ -240,27 +207,6 @@ int Movement(Rec& w, std::uint16_t key) {
   }
 }
 
-int HandleKey(Rec& w, std::uint16_t key) {
-  if (LW_InKeys(w.ExitKeys, key)) {
-    w.EventInfo = key;
-    return EV_EXITKEY;
-  }
-  if (const int r = Movement(w, key)) return r;
-  if (key == kSpace && w.TagArray && w.Items > 0) {
-    w.TagArray[w.Position] ^= 1;
-    PaintItems(w, true);
-  }
-  w.EventInfo = key;
-  return EV_OTHERKEY;
-}
-
-int MouseHit(const Rec& w) {
-  return MSE_LPress == 1 && w.UpperRow <= MSE_LpY && MSE_LpY <= w.LowerRow && w.LeftCol <= MSE_LpX &&
-                 MSE_LpX <= w.RightCol
-             ? EV_MOUSEHIT
-             : EV_MOUSEOUT;
-}
-
 // The item under a cell, in the record's 16-bit arithmetic.
 long ItemAt(const Rec& w, int x, int y) {
   const auto column = static_cast<std::uint16_t>(x - w.LeftCol - 1) / w.ColumnWidth;
@@ -269,26 +215,42 @@ long ItemAt(const Rec& w, int x, int y) {
 
 int ThumbStep(const Rec& w) { return std::max(1, w.Items / std::max(1, w.RightCol - w.LeftCol - 3)); }
 
+int RideThumb(const Rec& w, int result) {
+  LW_RideThumb(w);
+  return result;
+}
+
 int DragForward(Rec& w) {
   int r = GoTo(w, static_cast<long>(w.Position) + ThumbStep(w));
   if (r == kRefused) r = End(w);
-  return r;
+  return RideThumb(w, r);
 }
 
 int DragBack(Rec& w) {
   const int step = ThumbStep(w);
-  return w.Position < step ? Home(w) : GoTo(w, static_cast<long>(w.Position) - step);
+  return RideThumb(w, w.Position < step ? Home(w) : GoTo(w, static_cast<long>(w.Position) - step));
 }
 
-// Keeps the pointer riding on the thumb.
-void RideThumb(const Rec& w) {
-  MSE_MoveX = w.OldHBlock;
-  SetMousePos(w.OldHBlock, w.LowerRow);
-}
-
-// The list window's side of a press on an item.
-struct ItemOps {
+// The scroll bar on the bottom line, for a press on it.
+struct Bar {
   Rec& w;
+  int Press() const { return MSE_LpX; }
+  int Thumb() const { return w.OldHBlock; }
+  int Moved() const { return MSE_MoveX; }
+  const int LowArrow = w.LeftCol + 1, HighArrow = w.RightCol - 1;
+  int StepBack() const { return PrevColumn(w); }
+  int PageBack() const { return WindowBack(w); }
+  int StepForward() const { return NextColumn(w); }
+  int PageForward() const { return WindowForward(w); }
+  int DragBack() const { return ::DragBack(w); }
+  int DragForward() const { return ::DragForward(w); }
+};
+
+// The list window's side of a run and of a press on an item.
+struct Ops {
+  Rec& w;
+  int Move(std::uint16_t key) const { return Movement(w, key); }
+  unsigned Count() const { return w.Items; }
   long At(int x, int y) const { return ItemAt(w, x, y); }
   long Current() const { return w.Position; }
   void Flip() const {
@@ -300,76 +262,26 @@ struct ItemOps {
     PaintItems(w, true);
     return r;
   }
+  int Press(int x, int y) {
+    if (y == w.LowerRow) {
+      Bar bar{w};
+      return LW_BarPress(kMousePause, bar, x);
+    }
+    int result = GoTo(w, ItemAt(w, x, y));
+    if (result == kRefused) End(w);
+    PaintItems(w, true);
+    return LW_AfterPress(result, w.TagArray != nullptr, *this);
+  }
 };
 
-int PressOnItems(Rec& w, int x, int y) {
-  int result = GoTo(w, ItemAt(w, x, y));
-  if (result == kRefused) End(w);
-  PaintItems(w, true);
-  ItemOps ops{w};
-  return LW_AfterPress(result, w.TagArray != nullptr, ops);
-}
-
-// One mouse look; 0 < result, or -1 when the press is ignored.
-int Mouse(Rec& w) {
-  const int x = MSE_LpX, y = MSE_LpY;
-  if (!(w.LeftCol < x && x <= w.RightCol && w.UpperRow < y && y <= w.LowerRow))
-    return MouseHit(w) == EV_MOUSEOUT ? EV_MOUSEOUT : -1;
-  WaitTime(kMousePause);
-  int result = EV_MOUSEOUT;
-  if (y == w.LowerRow && x < w.OldHBlock) {
-    result = LW_Repeat(
-        kMousePause,
-        [&](int r) { return MSE_LpX == w.LeftCol + 1 ? PrevColumn(w) : MSE_LpX < w.OldHBlock ? WindowBack(w) : r; },
-        [&] { return MSE_LpX < w.OldHBlock; });
-  } else if (y == w.LowerRow && x > w.OldHBlock) {
-    result = LW_Repeat(
-        kMousePause,
-        [&](int r) { return MSE_LpX == w.RightCol - 1 ? NextColumn(w) : MSE_LpX > w.OldHBlock ? WindowForward(w) : r; },
-        [&] { return MSE_LpX > w.OldHBlock; });
-  } else if (y == w.LowerRow && x == w.OldHBlock) {
-    result = 0;
-    while (LW_LeftHeld()) {
-      if (MSE_MoveX > w.OldHBlock) {
-        result = DragForward(w);
-        RideThumb(w);
-      } else if (MSE_MoveX < w.OldHBlock) {
-        result = DragBack(w);
-        RideThumb(w);
-      }
-    }
-  } else {
-    result = PressOnItems(w, x, y);
-  }
-  MSE_LPress = 0;
-  return result == EV_MOVED ? EV_MOUSEMOVED : result;
-}
-
 int Run(Rec& w) {
-  if (!Usable(w)) return -2;
   PlaceCursor(w);
-  for (;;) {
-    if (KeyReady()) {
-      const std::uint16_t key = GetKey();
-      if (key != 0) return HandleKey(w, key);
-      w.EventInfo = 0;
-    } else if (MSE_LPress == 1) {
-      const int r = Mouse(w);
-      if (r >= 0) return r;
-    }
-  }
+  Ops ops{w};
+  return LW_Run(w, kMousePause, ops);
 }
 
 void Default(Rec& w) {
-  w = Rec{};
-  w.NColor = w.TitleColor = D_NColor;
-  w.RColor = w.BarColor = w.TagColor = D_RColor;
-  if (VC_Segment == 0) VideoConfig();
-  w.LowerRow = static_cast<std::int16_t>(VC_Lines - 1);
-  w.RightCol = static_cast<std::int16_t>(VC_Cols - 1);
-  w.FrameType = 1;
-  w.ScrollBar = 1;
-  w.ExitKeys = lw_exit_keys;
+  LW_Defaults(w, lw_exit_keys);
   w.OldHBlock = -1;
 }
 
@@ -393,11 +305,11 @@ int ListWindow(int request, ListWindowData* record, int first, int second) {
   switch (request) {
     case FLD_DEFAULT: Default(w); return 0;
     case FLD_OPEN: Open(w); return 0;
-    case FLD_MOUSEHIT: return MouseHit(w);
-    case LW_CLEAR: Clear(w); return 0;
+    case FLD_MOUSEHIT: return LW_MouseHit(w);
+    case LW_CLEAR: LW_Clear(w); return 0;
     case FLD_PAINT:
       if (Frame(w) != 0) return -2;
-      Clear(w);
+      LW_Clear(w);
       PaintItems(w, false);
       return 0;
     case LW_FRAME: return Frame(w);

@@ -5,8 +5,6 @@
 #include <cstdint>
 
 #include "dialog/fields2.h"
-#include "input/misr.h"
-#include "util/waittime.h"
 
 // Requests beyond the dialog protocol's FLD_ codes.
 inline constexpr int LW_PAINTITEMS = 2;
@@ -55,67 +53,3 @@ extern int lw_thumb_char;  // thumb, 0xDB at start
 // first and second are read by LW_GOTO (first: the index) and LW_BARCHARS
 // (track and thumb characters) only.
 int ListWindow(int request, ListWindowData* record, int first = 0, int second = 0);
-
-// Pieces the scroll window, option selector, tag item and calendar share.
-
-// key is in the 0-ended list (full 16-bit codes).
-bool LW_InKeys(const std::uint16_t* keys, std::uint16_t key);
-// Brings in the mouse events that wait (an empty keyboard peek does) and
-// tells whether the left button is still down. A key typed meanwhile ends the
-// hold: the events behind it cannot arrive before it is read.
-bool LW_LeftHeld();
-// Counts the strings of a null-ended array (at most 0xFFFF) and finds the
-// longest.
-std::uint16_t LW_Count(const char* const* array, std::uint16_t* longest);
-// The title centred on the top frame line between the corners.
-void LW_Title(int colour, int row, int leftCol, int rightCol, const char* title);
-// A horizontal scroll bar on the frame line: arrows at both ends, the track
-// between them.
-void LW_HBar(int colour, int row, int leftCol, int rightCol, int track);
-
-// The wait-and-repeat of a press on a scroll bar: the action (given the
-// result so far, giving the new one), then a pause, again and again while the
-// button stays down and stillThere() holds.
-template <class Action, class StillThere>
-int LW_Repeat(std::uint16_t pause, Action action, StillThere stillThere) {
-  int result = EV_MOUSEOUT;
-  do {
-    result = action(result);
-    WaitTime(pause);
-  } while (LW_LeftHeld() && stillThere());
-  return result;
-}
-
-// The rest of a left press on an item, after the current item went under
-// the pointer (result so far). A double click flips the current item's tag,
-// or chooses it (EV_CLICKED) without tags. With tags, moving with the button
-// held flips the tag of every item the pointer leaves (EV_DRAGTAGGED).
-// ops: long At(int col, int row), the item under a cell; long Current();
-// void Flip(), the current item's tag; void Paint(), the repaint with the
-// cursor; int Go(long n), the move to item n with its repaint.
-template <class Ops>
-int LW_AfterPress(int result, bool tags, Ops& ops) {
-  if (MSE_DoubleClick) {
-    if (tags) {
-      ops.Flip();
-      ops.Paint();
-      MSE_LPress = 0;
-    } else {
-      result = EV_CLICKED;
-    }
-  }
-  if (!tags) return result;
-  while (LW_LeftHeld() && MSE_Move == 0) {
-  }
-  if (!MSE_Move) return result;
-  long last = ops.Current();
-  do {
-    const long n = ops.At(MSE_MoveX, MSE_MoveY);
-    if (n != last) {
-      ops.Flip();
-      ops.Go(n);
-      last = n;
-    }
-  } while (LW_LeftHeld());
-  return EV_DRAGTAGGED;
-}

@@ -6,11 +6,8 @@
 #include "console/box.h"
 #include "console/cursor.h"
 #include "console/video.h"
-#include "dialog/fields2.h"
-#include "dialog/listwnd.h"
-#include "input/getkey.h"
+#include "dialog/listcore.h"
 #include "input/misr.h"
-#include "util/waittime.h"
 
 const std::uint16_t sw_exit_keys[] = {0x0F00, 0x0F09, 0xE00D, 0x1C0D, 0x011B, 0};
 int sw_bar_char = 0xB0;
@@ -20,7 +17,6 @@ namespace {
 
 using Rec = ScrollWindowData;
 
-constexpr std::uint16_t kSpace = 0x3920;
 constexpr int kRefused = 7;
 constexpr std::uint16_t kMousePause = 15;  // hundredths
 
@@ -41,28 +37,30 @@ void Layout(Rec& w) {
   if (w.Position >= w.Lines) w.TopLine = w.Position = 0;
 }
 
-// Each thumb is rewritten only when its place changes; the comparison uses
-// the place before the limit.
+// A cell of a bar: a row of the right column, or a column of the bottom line.
+void BarCell(const Rec& w, bool vertical, int at, int ch) {
+  if (vertical) WriteChar(w.BarColor, at, w.RightCol, 1, ch);
+  else WriteChar(w.BarColor, w.LowerRow, at, 1, ch);
+}
+
+// A thumb is rewritten only when its place changes; the comparison uses the
+// place before the limit.
+void Thumb(const Rec& w, bool vertical, int place, int limit, std::int16_t& old) {
+  if (place == old) return;
+  if (old >= 0) BarCell(w, vertical, old, sw_bar_char);
+  const int shown = std::min(place, limit);
+  BarCell(w, vertical, shown, sw_thumb_char);
+  old = static_cast<std::int16_t>(shown);
+}
+
 void Thumbs(Rec& w) {
-  if (VBarFits(w)) {
-    const int r = w.UpperRow + 2 + static_cast<int>(w.Position * (Lines(w) - 2u) / w.Lines);
-    if (r != w.OldVBlock) {
-      if (w.OldVBlock >= 0) WriteChar(w.BarColor, w.OldVBlock, w.RightCol, 1, sw_bar_char);
-      const int shown = std::min(r, w.LowerRow - 2);
-      WriteChar(w.BarColor, shown, w.RightCol, 1, sw_thumb_char);
-      w.OldVBlock = static_cast<std::int16_t>(shown);
-    }
-  }
-  if (HBarFits(w)) {
-    const int c = w.LeftCol + 2 + static_cast<int>(static_cast<std::uint32_t>(w.FirstCol) * (Cols(w) - 2u) /
-                                                   (w.Length - Cols(w)));
-    if (c != w.OldHBlock) {
-      if (w.OldHBlock >= 0) WriteChar(w.BarColor, w.LowerRow, w.OldHBlock, 1, sw_bar_char);
-      const int shown = std::min(c, w.RightCol - 2);
-      WriteChar(w.BarColor, w.LowerRow, shown, 1, sw_thumb_char);
-      w.OldHBlock = static_cast<std::int16_t>(shown);
-    }
-  }
+  if (VBarFits(w))
+    Thumb(w, true, w.UpperRow + 2 + static_cast<int>(w.Position * (Lines(w) - 2u) / w.Lines), w.LowerRow - 2,
+          w.OldVBlock);
+  if (HBarFits(w))
+    Thumb(w, false,
+          w.LeftCol + 2 + static_cast<int>(static_cast<std::uint32_t>(w.FirstCol) * (Cols(w) - 2u) / (w.Length - Cols(w))),
+          w.RightCol - 2, w.OldHBlock);
 }
 
 int Frame(Rec& w) {
@@ -84,8 +82,6 @@ int Frame(Rec& w) {
   if (w.Title) LW_Title(w.TitleColor, w.UpperRow, w.LeftCol, w.RightCol, w.Title);
   return 0;
 }
-
-void Clear(const Rec& w) { Cls(w.NColor, w.UpperRow + 1, w.LeftCol + 1, w.LowerRow - 1, w.RightCol - 1); }
 
 void PlaceCursor(const Rec& w) { SetCurPos(w.Position - w.TopLine + w.UpperRow + 1, w.LeftCol + 1); }
 
@@ -207,27 +203,6 @@ int Movement(Rec& w, std::uint16_t key) {
   }
 }
 
-int HandleKey(Rec& w, std::uint16_t key) {
-  if (LW_InKeys(w.ExitKeys, key)) {
-    w.EventInfo = key;
-    return EV_EXITKEY;
-  }
-  if (const int r = Movement(w, key)) return r;
-  if (key == kSpace && w.TagArray && w.Lines > 0) {
-    w.TagArray[w.Position] ^= 1;
-    Repaint(w);
-  }
-  w.EventInfo = key;
-  return EV_OTHERKEY;
-}
-
-int MouseHit(const Rec& w) {
-  return MSE_LPress == 1 && w.UpperRow <= MSE_LpY && MSE_LpY <= w.LowerRow && w.LeftCol <= MSE_LpX &&
-                 MSE_LpX <= w.RightCol
-             ? EV_MOUSEHIT
-             : EV_MOUSEOUT;
-}
-
 // The line shown on a screen row, in the record's 16-bit arithmetic.
 long LineAt(const Rec& w, int y) { return static_cast<std::uint16_t>(w.TopLine + (y - w.UpperRow - 1)); }
 
@@ -250,13 +225,46 @@ int HorizontalDrag(Rec& w, int (*shift)(Rec&)) {
   const unsigned shifts = std::max(1u, hidden / std::max(1u, Cols(w) - 2u));
   int r = 0;
   for (unsigned i = 0; i < shifts; ++i) r = shift(w);
-  MSE_MoveX = w.OldHBlock;
-  SetMousePos(w.OldHBlock, w.LowerRow);
+  LW_RideThumb(w);
   return r;
 }
 
-struct LineOps {
+// The vertical bar on the right column; the pointer is not moved on a drag,
+// so the thumb follows it until it reaches the pointer's row.
+struct VBar {
   Rec& w;
+  int Press() const { return MSE_LpY; }
+  int Thumb() const { return w.OldVBlock; }
+  int Moved() const { return MSE_MoveY; }
+  const int LowArrow = w.UpperRow + 1, HighArrow = w.LowerRow - 1;
+  int StepBack() const { return Up(w); }
+  int PageBack() const { return PageUp(w); }
+  int StepForward() const { return Down(w); }
+  int PageForward() const { return PageDown(w); }
+  int DragBack() const { return DragUp(w); }
+  int DragForward() const { return DragDown(w); }
+};
+
+// The horizontal bar on the bottom line.
+struct HBar {
+  Rec& w;
+  int Press() const { return MSE_LpX; }
+  int Thumb() const { return w.OldHBlock; }
+  int Moved() const { return MSE_MoveX; }
+  const int LowArrow = w.LeftCol + 1, HighArrow = w.RightCol - 1;
+  int StepBack() const { return ShiftLeft(w); }
+  int PageBack() const { return WindowLeft(w); }
+  int StepForward() const { return ShiftRight(w); }
+  int PageForward() const { return WindowRight(w); }
+  int DragBack() const { return HorizontalDrag(w, ShiftLeft); }
+  int DragForward() const { return HorizontalDrag(w, ShiftRight); }
+};
+
+// The scroll window's side of a run and of a press on a line.
+struct Ops {
+  Rec& w;
+  int Move(std::uint16_t key) const { return Movement(w, key); }
+  unsigned Count() const { return w.Lines; }
   long At(int, int y) const { return LineAt(w, y); }
   long Current() const { return w.Position; }
   void Flip() const {
@@ -268,69 +276,26 @@ struct LineOps {
     if (r == kRefused) PaintLines(w, true);
     return r;
   }
-};
-
-// One mouse look; -1 when the press is ignored.
-int Mouse(Rec& w) {
-  const int x = MSE_LpX, y = MSE_LpY;
-  if (!(w.LeftCol < x && x <= w.RightCol && w.UpperRow < y && y <= w.LowerRow))
-    return MouseHit(w) == EV_MOUSEOUT ? EV_MOUSEOUT : -1;
-  WaitTime(kMousePause);
-  int result = EV_MOUSEOUT;
-  if (w.VScroll == 1 && x == w.RightCol && y < w.OldVBlock) {
-    result = LW_Repeat(
-        kMousePause,
-        [&](int r) { return MSE_LpY == w.UpperRow + 1 ? Up(w) : MSE_LpY < w.OldVBlock ? PageUp(w) : r; },
-        [&] { return MSE_LpY < w.OldVBlock; });
-  } else if (w.VScroll == 1 && x == w.RightCol && y > w.OldVBlock) {
-    result = LW_Repeat(
-        kMousePause,
-        [&](int r) { return MSE_LpY == w.LowerRow - 1 ? Down(w) : MSE_LpY > w.OldVBlock ? PageDown(w) : r; },
-        [&] { return MSE_LpY > w.OldVBlock; });
-  } else if (x == w.RightCol && y == w.OldVBlock) {
-    result = 0;
-    while (LW_LeftHeld()) {
-      if (MSE_MoveY > w.OldVBlock) result = DragDown(w);
-      else if (MSE_MoveY < w.OldVBlock) result = DragUp(w);
+  // A bar answers only where it was drawn, apart from its thumb's last place.
+  int Press(int x, int y) {
+    if (x == w.RightCol && (w.VScroll == 1 || y == w.OldVBlock)) {
+      VBar bar{w};
+      return LW_BarPress(kMousePause, bar, y);
     }
-  } else if (w.HScroll == 1 && y == w.LowerRow && x < w.OldHBlock) {
-    result = LW_Repeat(
-        kMousePause,
-        [&](int r) { return MSE_LpX == w.LeftCol + 1 ? ShiftLeft(w) : MSE_LpX < w.OldHBlock ? WindowLeft(w) : r; },
-        [&] { return MSE_LpX < w.OldHBlock; });
-  } else if (w.HScroll == 1 && y == w.LowerRow && x > w.OldHBlock) {
-    result = LW_Repeat(
-        kMousePause,
-        [&](int r) { return MSE_LpX == w.RightCol - 1 ? ShiftRight(w) : MSE_LpX > w.OldHBlock ? WindowRight(w) : r; },
-        [&] { return MSE_LpX > w.OldHBlock; });
-  } else if (y == w.LowerRow && x == w.OldHBlock) {
-    result = 0;
-    while (LW_LeftHeld()) {
-      if (MSE_MoveX > w.OldHBlock) result = HorizontalDrag(w, ShiftRight);
-      else if (MSE_MoveX < w.OldHBlock) result = HorizontalDrag(w, ShiftLeft);
+    if (y == w.LowerRow && (w.HScroll == 1 || x == w.OldHBlock)) {
+      HBar bar{w};
+      return LW_BarPress(kMousePause, bar, x);
     }
-  } else {
     if (GoTo(w, LineAt(w, y)) == kRefused) End(w);
     PaintLines(w, true);
-    LineOps ops{w};
-    result = LW_AfterPress(EV_MOUSEMOVED, w.TagArray != nullptr, ops);
+    return LW_AfterPress(EV_MOUSEMOVED, w.TagArray != nullptr, *this);
   }
-  MSE_LPress = 0;
-  return result == EV_MOVED ? EV_MOUSEMOVED : result;
-}
+};
 
 int Run(Rec& w) {
   PlaceCursor(w);
-  for (;;) {
-    if (KeyReady()) {
-      const std::uint16_t key = GetKey();
-      if (key != 0) return HandleKey(w, key);
-      w.EventInfo = 0;
-    } else if (MSE_LPress == 1) {
-      const int r = Mouse(w);
-      if (r >= 0) return r;
-    }
-  }
+  Ops ops{w};
+  return LW_Run(w, kMousePause, ops);
 }
 
 void Open(Rec& w) {
@@ -342,15 +307,7 @@ void Open(Rec& w) {
 }
 
 void Default(Rec& w) {
-  w = Rec{};
-  w.NColor = w.TitleColor = D_NColor;
-  w.RColor = w.BarColor = w.TagColor = D_RColor;
-  if (VC_Segment == 0) VideoConfig();
-  w.LowerRow = static_cast<std::int16_t>(VC_Lines - 1);
-  w.RightCol = static_cast<std::int16_t>(VC_Cols - 1);
-  w.FrameType = 1;
-  w.ScrollBar = 1;
-  w.ExitKeys = sw_exit_keys;
+  LW_Defaults(w, sw_exit_keys);
   w.OldVBlock = w.OldHBlock = -1;
 }
 
@@ -366,8 +323,8 @@ int ScrollWindow(int request, ScrollWindowData* record, int first, int second) {
   switch (request) {
     case FLD_DEFAULT: Default(w); return 0;
     case FLD_OPEN: Open(w); return 0;
-    case FLD_MOUSEHIT: return MouseHit(w);
-    case SW_CLEAR: Clear(w); return 0;
+    case FLD_MOUSEHIT: return LW_MouseHit(w);
+    case SW_CLEAR: LW_Clear(w); return 0;
     case FLD_PAINT:
       if (Frame(w) != 0) return -2;
       PaintLines(w, false);

@@ -6,7 +6,7 @@
 #include "console/cursor.h"
 #include "console/video.h"
 #include "dialog/fields2.h"
-#include "dialog/listwnd.h"
+#include "dialog/listcore.h"
 #include "input/getkey.h"
 #include "input/misr.h"
 
