@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/video.h"
+#include "dialog/fields2.h"
 #include "host/headless.h"
 #include "host/headless_screen.h"
 #include "input/keyb.h"
@@ -74,4 +75,22 @@ inline std::vector<const char*> Pointers(const std::vector<std::string>& items) 
   for (const std::string& s : items) p.push_back(s.c_str());
   p.push_back(nullptr);
   return p;
+}
+
+// A list or scroll window record (control: ListWindow or ScrollWindow) over
+// array with its frame at the given corners, in the tests' colours, opened.
+template <class Record>
+void PlaceWindow(Record& w, int (*control)(int, Record*, int, int), const char* const* array, int upper, int left,
+                 int lower, int right) {
+  control(FLD_DEFAULT, &w, 0, 0);
+  w.Array = array;
+  w.UpperRow = static_cast<std::int16_t>(upper);
+  w.LeftCol = static_cast<std::int16_t>(left);
+  w.LowerRow = static_cast<std::int16_t>(lower);
+  w.RightCol = static_cast<std::int16_t>(right);
+  w.NColor = 0x07;
+  w.RColor = 0x70;
+  w.TagColor = 0x0E;
+  w.BarColor = 0x1F;
+  control(FLD_OPEN, &w, 0, 0);
 }

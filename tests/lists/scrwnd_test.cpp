@@ -21,17 +21,7 @@ class ScrollWindowTest : public ListsTest {
                          bool paint = true) {
     lines = std::move(texts);
     array = Pointers(lines);
-    ScrollWindow(FLD_DEFAULT, &w);
-    w.Array = array.data();
-    w.UpperRow = static_cast<std::int16_t>(upper);
-    w.LeftCol = static_cast<std::int16_t>(left);
-    w.LowerRow = static_cast<std::int16_t>(lower);
-    w.RightCol = static_cast<std::int16_t>(right);
-    w.NColor = 0x07;
-    w.RColor = 0x70;
-    w.TagColor = 0x0E;
-    w.BarColor = 0x1F;
-    ScrollWindow(FLD_OPEN, &w);
+    PlaceWindow(w, ScrollWindow, array.data(), upper, left, lower, right);
     if (paint) {
       EXPECT_EQ(ScrollWindow(FLD_PAINT, &w), 0);
     }
