@@ -4,6 +4,7 @@
 #include "pc/clock.h"
 #include "pc/front.h"
 #include "pc/machine.h"
+#include "pc/memory.h"
 #include "pc_internal.h"
 
 namespace dos {
@@ -43,9 +44,16 @@ std::uint8_t ReadCharNoEcho() {
     pendingScan = -1;
     return scan;
   }
-  const std::uint16_t key = bios::ReadKey();
+  // As DOS does on an enhanced keyboard, every key counts (F11, F12 too),
+  // and the grey keys come as extended keys.
+  const bool enhanced = pc::bda::Byte(pc::bda::kKeyboardFlags) & 0x10;
+  const std::uint16_t key = enhanced ? bios::ReadKeyEnhanced() : bios::ReadKey();
+  const std::uint8_t scan = key >> 8;
   const auto ch = static_cast<std::uint8_t>(key);
-  if (ch == 0) pendingScan = key >> 8;
+  if (ch == 0 || (ch == 0xE0 && scan != 0)) {
+    pendingScan = scan;
+    return 0;
+  }
   return ch;
 }
 

@@ -25,8 +25,8 @@ Date GetDate();
 Time GetTime();
 Vector GetInterruptVector(std::uint8_t number);
 
-// Function 08h: waits for a key, no echo. An extended key gives 0, and its
-// scan code at the next call.
+// Function 08h: waits for a key, no echo. An extended key (a grey key
+// included) gives 0, and its scan code at the next call.
 std::uint8_t ReadCharNoEcho();
 
 // Function 4Bh: runs the program (a name relative to the current directory,

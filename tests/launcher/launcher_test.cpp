@@ -254,9 +254,10 @@ void ExpectAboutBox() {
 }
 
 TEST_F(LauncherTest, AboutBoxShowsAndAnyKeyEndsIt) {
-  // Chosen twice, ended by a function key and by a cursor key: neither
-  // reaches the menu, and the second box waits for a key of its own.
-  for (std::uint16_t ending : {key::kF1, key::kDown}) {
+  // Ended by function keys (an enhanced keyboard's F12 too) and by grey and
+  // plain cursor keys: none reaches the menu, and each box waits for a key
+  // of its own.
+  for (std::uint16_t ending : {key::kF1, key::kF12, key::Grey(key::kDown), key::kDown}) {
     session.Keys({key::kUp, key::kUp, key::kEnter}).Then(ExpectAboutBox).Key(ending);
     session.Then([] { ExpectMenu(0); });
   }

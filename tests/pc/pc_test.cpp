@@ -216,10 +216,21 @@ TEST(Ports, SpeakerAndTimerMakeATone) {
 
 TEST(Dos, ReadCharNoEchoGivesExtendedKeysInTwoReads) {
   headless::Session s;
-  s.Keys({0x1E61, key::kF1});
+  s.Keys({0x1E61, key::kF1, key::kF12, key::Grey(key::kUp), key::kPadEnter});
   EXPECT_EQ(dos::ReadCharNoEcho(), 'a');
   EXPECT_EQ(dos::ReadCharNoEcho(), 0);
   EXPECT_EQ(dos::ReadCharNoEcho(), 0x3B);
+  EXPECT_EQ(dos::ReadCharNoEcho(), 0);  // an enhanced keyboard's keys count too
+  EXPECT_EQ(dos::ReadCharNoEcho(), 0x86);
+  EXPECT_EQ(dos::ReadCharNoEcho(), 0);
+  EXPECT_EQ(dos::ReadCharNoEcho(), 0x48);
+  EXPECT_EQ(dos::ReadCharNoEcho(), 0x0D);
+}
+
+TEST(Dos, ReadCharNoEchoOnAStandardKeyboardSkipsWhatItHasNot) {
+  headless::Session s(pc::Settings{.enhancedKeyboard = false});
+  s.Keys({key::kF12, 0x1E61});
+  EXPECT_EQ(dos::ReadCharNoEcho(), 'a');
 }
 
 TEST(Dos, DateAndTimeFromTheClock) {
