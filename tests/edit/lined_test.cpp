@@ -133,6 +133,31 @@ TEST_F(LineEditorTest, OvertypeReplacesAndAppends) {
   EXPECT_EQ(Text(), "abcdZ");
 }
 
+TEST_F(LineEditorTest, ABufferWithoutRoomTakesNothing) {
+  // FSize 0 (a form field of MaxChar 0): the one byte is the end mark, and
+  // every move keeps the cursor on it.
+  Make("", 0, 0);
+  buf[1] = 'Z';  // the byte after the caller's buffer
+  for (bool insert : {true, false}) {
+    r.InsFlag = insert;
+    EXPECT_EQ(Type('a'), EV_ATEND);
+    EXPECT_EQ(Request(LE_CHAR, key::ForAscii('b')), EV_ATEND);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(r.Position, 0);
+  }
+  EXPECT_EQ(r.Edited, 0);
+  for (std::uint16_t k : {key::kEnd, key::kCtrlRight, key::kCtrlLeft, key::kHome, key::kRight, key::kLeft}) {
+    Key(k);
+    EXPECT_EQ(r.Position, 0) << k;
+    EXPECT_EQ(r.Scroll, 0) << k;
+  }
+  EXPECT_EQ(Request(LE_END), 0);
+  EXPECT_EQ(r.Position, 0);
+  EXPECT_EQ(Request(LE_GOTO, 1), LE_REFUSED);
+  EXPECT_EQ(Request(LE_DELETE), EV_NODELETE);
+  EXPECT_EQ(buf[1], 'Z');
+}
+
 TEST_F(LineEditorTest, DeleteAndBackspace) {
   Make("abc", 10, 10);
   Request(LE_END);

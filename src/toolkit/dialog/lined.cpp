@@ -81,8 +81,10 @@ void Paint(LineEditorData* r) {
 }
 
 // Shows the text from its start, or puts the cursor in the field's last cell.
+// A window of no cells counts as one, so the window never starts past the cursor.
 void ScrollRule(LineEditorData* r) {
-  r->Scroll = r->Position >= r->FLength ? static_cast<std::uint16_t>(r->Position - r->FLength + 1) : 0;
+  const unsigned width = r->FLength > 0 ? r->FLength : 1u;
+  r->Scroll = r->Position >= width ? static_cast<std::uint16_t>(r->Position - width + 1) : 0;
 }
 
 int MoveRight(LineEditorData* r) {
@@ -99,14 +101,17 @@ int MoveLeft(LineEditorData* r) {
   return AtFormat(r) ? MoveLeft(r) : 0;
 }
 
-void EndOfText(LineEditorData* r) {
-  const std::uint16_t length = TextLength(r);
-  r->Position = length + 1 > r->FSize ? static_cast<std::uint16_t>(length - 1) : length;
-  ScrollRule(r);
+// A stop at FSize (the terminator of a full buffer) steps back into the
+// buffer; a buffer of FSize 0 has only its end mark to stop on.
+unsigned StepBackFromEnd(const LineEditorData* r, unsigned q) {
+  return q >= r->FSize && r->FSize > 0 ? r->FSize - 1u : q;
 }
 
-// A stop at FSize (the terminator of a full buffer) steps back into the buffer.
-unsigned StepBackFromEnd(const LineEditorData* r, unsigned q) { return q >= r->FSize ? r->FSize - 1u : q; }
+// On the terminator, or on the last character of a full buffer.
+void EndOfText(LineEditorData* r) {
+  r->Position = static_cast<std::uint16_t>(StepBackFromEnd(r, TextLength(r)));
+  ScrollRule(r);
+}
 
 unsigned ForwardOverSeparators(const LineEditorData* r, unsigned q) {
   while (IsSeparator(r->Buffer[q])) ++q;
@@ -199,6 +204,8 @@ int EnterChar(LineEditorData* r, unsigned key) {
       return EV_OTHERKEY;
     }
   }
+  // No slot before the end mark: the character has nowhere to go.
+  if (r->FSize == 0) return EV_ATEND;
   const int gap = r->InsFlag != 0 ? OpenGap(r) : 0;
   r->Edited = 1;
   r->Buffer[r->Position] = static_cast<char>(ch);
