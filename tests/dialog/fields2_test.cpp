@@ -231,12 +231,12 @@ TEST_F(Fields2Test, NextAndPrevStepFromTheControlThatRan) {
   for (auto [answer, expected] : {std::pair{CHK_NEXT, 1}, std::pair{CHK_PREV, 3}}) {
     ProbeDialog d(4);
     std::vector<int> ran;
-    test_check = [&ran, answer](FieldsEvent* e) {
+    test_check = [&ran, step = answer](FieldsEvent* e) {
       if (e->Message == EV_BEGIN || e->Message == EV_ENTER) return CHK_STAY;
       ran.push_back(e->ActiveField);
       if (ran.size() > 1) return CHK_DONE;
       e->ActiveField = 2;
-      return answer;
+      return step;
     };
     for (FieldItem& item : d.table) item.CheckF = TestCheck;
     Fields2(FLDS_OPEN, d.table.data(), &d.event);
