@@ -53,9 +53,12 @@ void Check(const LineEditorData& r) {
   if (length > r.FSize) Fail("text longer than FSize", r);
   for (std::size_t i = length; i <= r.FSize; ++i)
     if (r.Buffer[i] != 0) Fail("a byte after the text is not 0", r);
-  if (r.Position >= r.FSize) Fail("cursor at or past FSize", r);
+  // A buffer of FSize 0 holds only its end mark, and a window of no cells
+  // starts at the cursor.
+  if (r.FSize > 0 ? r.Position >= r.FSize : r.Position != 0) Fail("cursor at or past FSize", r);
   if (r.Position > length) Fail("cursor past the end of the text", r);
-  if (r.Scroll > r.Position || r.Position - r.Scroll >= r.FLength) Fail("cursor outside the window", r);
+  if (r.Scroll > r.Position || (r.FLength > 0 ? r.Position - r.Scroll >= r.FLength : r.Scroll != r.Position))
+    Fail("cursor outside the window", r);
 }
 
 std::uint16_t PickKey(Input& in) {
@@ -81,7 +84,8 @@ void Run(headless::Session& session, LineEditorData& r, Input& in) {
     MSE_LPress = 1;
     MSE_Move = 0;
     MSE_LpY = static_cast<std::int16_t>(r.FRow);
-    MSE_LpX = static_cast<std::int16_t>(r.FCol + in.Byte() % r.FLength);
+    const std::uint8_t cell = in.Byte();
+    MSE_LpX = static_cast<std::int16_t>(r.FCol + (r.FLength > 0 ? cell % r.FLength : 0));
   }
   try {
     LineEditor(FLD_RUN, &r);
@@ -107,8 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   LineEditorData r;
   LineEditor(FLD_DEFAULT, &r);
-  r.FSize = static_cast<std::uint16_t>(1 + in.Byte() % 40);
-  r.FLength = static_cast<std::uint16_t>(1 + in.Byte() % r.FSize);
+  // 255 makes the degenerate field of no characters and no cells.
+  const std::uint8_t sizeByte = in.Byte();
+  r.FSize = static_cast<std::uint16_t>(sizeByte == 255 ? 0 : 1 + sizeByte % 40);
+  const std::uint8_t lengthByte = in.Byte();
+  r.FLength = static_cast<std::uint16_t>(r.FSize == 0 ? 0 : 1 + lengthByte % r.FSize);
   r.FRow = 3;
   r.FCol = 10;
   const std::uint8_t mode = in.Byte();
