@@ -92,7 +92,9 @@ int LW_BarPress(std::uint16_t pause, Bar& bar, int at) {
   if (at < bar.Thumb()) {
     return LW_Repeat(
         pause,
-        [&](int r) { return bar.Press() == bar.LowArrow ? bar.StepBack() : bar.Press() < bar.Thumb() ? bar.PageBack() : r; },
+        [&](int r) {
+          return bar.Press() == bar.LowArrow ? bar.StepBack() : bar.Press() < bar.Thumb() ? bar.PageBack() : r;
+        },
         [&] { return bar.Press() < bar.Thumb(); });
   }
   if (at > bar.Thumb()) {

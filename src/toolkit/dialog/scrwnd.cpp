@@ -53,14 +53,16 @@ void Thumb(const Rec& w, bool vertical, int place, int limit, std::int16_t& old)
   old = static_cast<std::int16_t>(shown);
 }
 
+// The products can pass 16 bits: they are taken in 32.
 void Thumbs(Rec& w) {
-  if (VBarFits(w))
-    Thumb(w, true, w.UpperRow + 2 + static_cast<int>(w.Position * (Lines(w) - 2u) / w.Lines), w.LowerRow - 2,
-          w.OldVBlock);
-  if (HBarFits(w))
-    Thumb(w, false,
-          w.LeftCol + 2 + static_cast<int>(static_cast<std::uint32_t>(w.FirstCol) * (Cols(w) - 2u) / (w.Length - Cols(w))),
-          w.RightCol - 2, w.OldHBlock);
+  if (VBarFits(w)) {
+    const std::uint32_t along = static_cast<std::uint32_t>(w.Position) * (Lines(w) - 2u) / w.Lines;
+    Thumb(w, true, w.UpperRow + 2 + static_cast<int>(along), w.LowerRow - 2, w.OldVBlock);
+  }
+  if (HBarFits(w)) {
+    const std::uint32_t along = static_cast<std::uint32_t>(w.FirstCol) * (Cols(w) - 2u) / (w.Length - Cols(w));
+    Thumb(w, false, w.LeftCol + 2 + static_cast<int>(along), w.RightCol - 2, w.OldHBlock);
+  }
 }
 
 int Frame(Rec& w) {
