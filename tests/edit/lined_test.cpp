@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor_fixture.h"
 
@@ -137,12 +138,13 @@ TEST_F(LineEditorTest, ABufferWithoutRoomTakesNothing) {
   // FSize 0 (a form field of MaxChar 0): the one byte is the end mark, and
   // every move keeps the cursor on it.
   Make("", 0, 0);
-  buf[1] = 'Z';  // the byte after the caller's buffer
+  std::vector<char> bytes = {0, 'Z'};  // the end mark, and a byte the editor must not write
+  r.Buffer = bytes.data();              // on the heap, so a sanitizer sees a read before it
   for (bool insert : {true, false}) {
     r.InsFlag = insert;
     EXPECT_EQ(Type('a'), EV_ATEND);
     EXPECT_EQ(Request(LE_CHAR, key::ForAscii('b')), EV_ATEND);
-    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(bytes[0], 0);
     EXPECT_EQ(r.Position, 0);
   }
   EXPECT_EQ(r.Edited, 0);
@@ -155,7 +157,12 @@ TEST_F(LineEditorTest, ABufferWithoutRoomTakesNothing) {
   EXPECT_EQ(r.Position, 0);
   EXPECT_EQ(Request(LE_GOTO, 1), LE_REFUSED);
   EXPECT_EQ(Request(LE_DELETE), EV_NODELETE);
-  EXPECT_EQ(buf[1], 'Z');
+  EXPECT_EQ(Request(LE_OPENGAP), EV_NOROOM);
+  r.FormatC = "/";
+  EXPECT_EQ(Request(LE_OPENGAP), 0);
+  EXPECT_EQ(Request(LE_PAINTFIELD), 0);
+  EXPECT_EQ(bytes[0], 0);
+  EXPECT_EQ(bytes[1], 'Z');
 }
 
 TEST_F(LineEditorTest, DeleteAndBackspace) {

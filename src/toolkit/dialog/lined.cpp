@@ -152,7 +152,9 @@ int OpenGap(LineEditorData* r) {
   int end = r->Position;
   while (r->Buffer[end] != 0 && !IsFormat(r, r->Buffer[end])) ++end;
   if (end >= r->FSize) --end;
-  if (IsFormat(r, r->Buffer[end])) --end;
+  // Only an end past the cursor can move anything (a buffer of FSize 0 has
+  // no slot before its end mark at all).
+  if (end > r->Position && IsFormat(r, r->Buffer[end])) --end;
   for (int i = end; i > r->Position; --i) r->Buffer[i] = r->Buffer[i - 1];
   return result;
 }
