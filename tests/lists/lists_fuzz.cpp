@@ -175,26 +175,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     control(FLD_OPEN, &w, 0, 0);
   };
 
+  // Every step keeps the window's invariants, the tags and the screen outside.
+  const auto drive = [&](auto& w, auto control, auto check) {
+    start(w, control);
+    while (!in.Empty()) {
+      Step(session, w, control, in, r);
+      check(w);
+      CheckTags(tags);
+      CheckOutside(before, r);
+    }
+  };
   if (scroll) {
     ScrollWindowData w{};
-    const auto control = [](int q, ScrollWindowData* rec, int f, int s) { return ScrollWindow(q, rec, f, s); };
-    start(w, control);
-    while (!in.Empty()) {
-      Step(session, w, control, in, r);
-      CheckScroll(w);
-      CheckTags(tags);
-      CheckOutside(before, r);
-    }
+    drive(w, [](int q, ScrollWindowData* rec, int f, int s) { return ScrollWindow(q, rec, f, s); }, CheckScroll);
   } else {
     ListWindowData w{};
-    const auto control = [](int q, ListWindowData* rec, int f, int s) { return ListWindow(q, rec, f, s); };
-    start(w, control);
-    while (!in.Empty()) {
-      Step(session, w, control, in, r);
-      CheckList(w);
-      CheckTags(tags);
-      CheckOutside(before, r);
-    }
+    drive(w, [](int q, ListWindowData* rec, int f, int s) { return ListWindow(q, rec, f, s); }, CheckList);
   }
   return 0;
 }
