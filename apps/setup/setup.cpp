@@ -94,6 +94,11 @@ void Load() {
 // the disk, and then take the old file's place in one rename: the old file
 // stays whole until the new one is complete. False with errno set.
 bool Save() {
+  // A value is one line: a line feed typed into a field (the call sign takes
+  // any character) ends it, as it does when the file is loaded, so the file
+  // keeps its two lines and the port its place.
+  remove_cr(call_buf);
+  remove_cr(comport_buf);
   const std::string contents = std::string(call_buf) + "\n" + comport_buf + "\n";
   char temp[] = "SETUP.CFG.XXXXXX";
   const int fd = mkstemp(temp);

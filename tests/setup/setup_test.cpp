@@ -160,6 +160,15 @@ TEST_F(SetupTest, EditAndSave) {
   EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
 }
 
+// The call sign takes any character, a line feed (Ctrl-J) too; saved as it
+// stands it would split the file and push the port out of its line.
+TEST_F(SetupTest, LineFeedTypedIntoTheCallSignDoesNotSplitTheFile) {
+  WriteFile("SETUP.CFG", "\n2\n");
+  session.Text("ab").Key(0x240A).Text("c").Key(key::kF10);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ReadFile("SETUP.CFG"), "AB\n2\n");
+}
+
 TEST_F(SetupTest, TypingIntoTheLastPositionMovesToTheOtherField) {
   WriteFile("SETUP.CFG", "\n\n");
   session.Text("abcdefgh12").Key(key::kEnter).Text("i").Key(key::kF10);
