@@ -107,7 +107,6 @@ Session& Session::Then(std::function<void()> call) {
 
 void Session::WaitForInput(bool block) {
   ++waits_;
-  if (onWait_) onWait_();
   if (!block) {
     // A peek that finds nothing is a moment of the program's idling: time passes.
     clock_.Advance(clock_.peekStep);

@@ -69,8 +69,6 @@ class Session : public pc::Front {
   Session& Then(std::function<void()> call);
   bool ScriptDone() const { return script_.empty(); }
 
-  // Called at every wait, before the script moves on (to look at the screen).
-  void OnWait(std::function<void()> call) { onWait_ = std::move(call); }
   int Waits() const { return waits_; }
 
   VirtualClock& Clock() { return clock_; }
@@ -96,7 +94,6 @@ class Session : public pc::Front {
     std::function<void()> call;
   };
   std::deque<Item> script_;
-  std::function<void()> onWait_;
   int waits_ = 0;
   VirtualClock clock_;
   std::vector<std::pair<std::uint16_t, std::uint8_t>> portWrites_;

@@ -33,6 +33,19 @@ std::string Glyph(std::uint8_t ch) {
   return s;
 }
 
+// UTF-8 text of one row, cut or padded with blanks to `cols` glyphs.
+std::string PadRow(const std::string& utf8, int cols) {
+  std::string out;
+  std::size_t i = 0;
+  int n = 0;
+  while (i < utf8.size() && n < cols) {
+    AppendUtf8(out, cp437::DecodeUtf8(utf8.c_str(), i));
+    ++n;
+  }
+  for (; n < cols; ++n) out += ' ';
+  return out;
+}
+
 }  // namespace
 
 Image ScreenImage() {
@@ -52,18 +65,6 @@ std::uint8_t AttrAt(int row, int col) {
 std::string RowText(int row) {
   std::string out;
   for (int col = 0; col < pc::CurrentDisplay().columns; ++col) AppendUtf8(out, cp437::kGlyph[CharAt(row, col)]);
-  return out;
-}
-
-std::string PadRow(const std::string& utf8, int cols) {
-  std::string out;
-  std::size_t i = 0;
-  int n = 0;
-  while (i < utf8.size() && n < cols) {
-    AppendUtf8(out, cp437::DecodeUtf8(utf8.c_str(), i));
-    ++n;
-  }
-  for (; n < cols; ++n) out += ' ';
   return out;
 }
 

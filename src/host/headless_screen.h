@@ -21,9 +21,6 @@ std::string RowText(int row);
 std::uint8_t CharAt(int row, int col);
 std::uint8_t AttrAt(int row, int col);
 
-// UTF-8 text of one row, cut or padded with blanks to `cols` glyphs.
-std::string PadRow(const std::string& utf8, int cols = 80);
-
 // Empty when equal; else one line per differing cell (up to a limit) with
 // row, column, both characters and both attributes.
 std::string DiffImages(const Image& expected, const Image& actual);
