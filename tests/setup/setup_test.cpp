@@ -183,6 +183,7 @@ struct BadInput {
   std::string call, port;  // as loaded; painting the field ends the call sign at 8
   std::string saved;       // after F10 with no key typed
 };
+void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
 
 class SetupBadInput : public SetupTest, public ::testing::WithParamInterface<BadInput> {};
 
