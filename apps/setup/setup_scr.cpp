@@ -1,13 +1,11 @@
 #include <array>
 
-#include "pc/cp437.h"
+#include "console/scr_image.h"
 #include "setup.h"
 
 namespace {
 
-using TextRow = std::array<std::uint8_t, 80>;
-
-constexpr std::array<TextRow, 25> kText = {
+constexpr std::array<ScrImageRow, 25> kText = {
     cp437::Encode<80>("                                                                                "),
     cp437::Encode<80>("                                      Setup                                     "),
     cp437::Encode<80>("                                                                                "),
@@ -61,17 +59,13 @@ constexpr Region kRegions[] = {
     {23, 12, 23, 63, 0x6F},  // key hints
 };
 
-constexpr std::array<std::uint8_t, kScrImageBytes> Build() {
-  std::array<std::uint8_t, kScrImageBytes> image{};
-  for (int row = 0; row < 25; ++row)
-    for (int col = 0; col < 80; ++col) image[(row * 80 + col) * 2] = kText[row][col];
-  for (const Region& r : kRegions)
-    for (int row = r.top; row <= r.bottom; ++row)
-      for (int col = r.left; col <= r.right; ++col) image[(row * 80 + col) * 2 + 1] = r.attr;
-  return image;
+constexpr ScrImage Build() {
+  ScrImageBuilder screen(kText);
+  for (const Region& r : kRegions) screen.Paint(r.top, r.left, r.bottom, r.right, r.attr);
+  return screen.image;
 }
 
-constexpr std::array<std::uint8_t, kScrImageBytes> kImage = Build();
+constexpr ScrImage kImage = Build();
 
 }  // namespace
 

@@ -2,14 +2,12 @@
 
 #include <array>
 
-#include "pc/cp437.h"
+#include "console/scr_image.h"
 
 namespace {
 
-using TextRow = std::array<std::uint8_t, 80>;
-
 // The characters, as they look on the screen.
-constexpr std::array<TextRow, 25> kText = {
+constexpr std::array<ScrImageRow, 25> kText = {
     cp437::Encode<80>("                                                                                "),
     cp437::Encode<80>("   ┌────────────┐                                                               "),
     cp437::Encode<80>("   │ ┌────────┐ │     ▐┌──────────────────────────────────────────────────┐▌    "),
@@ -39,16 +37,11 @@ constexpr std::array<TextRow, 25> kText = {
 
 constexpr int kButtonTops[] = {2, 6, 10, 14, 18};  // first rows of the five buttons
 
-constexpr std::array<std::uint8_t, kScrImageBytes> Build() {
-  std::array<std::uint8_t, kScrImageBytes> image{};
-  auto paint = [&image](int top, int left, int bottom, int right, std::uint8_t attr) {
-    for (int row = top; row <= bottom; ++row) {
-      for (int col = left; col <= right; ++col) image[(row * 80 + col) * 2 + 1] = attr;
-    }
+constexpr ScrImage Build() {
+  ScrImageBuilder screen(kText);
+  const auto paint = [&screen](int top, int left, int bottom, int right, std::uint8_t attr) {
+    screen.Paint(top, left, bottom, right, attr);
   };
-  for (int row = 0; row < 25; ++row) {
-    for (int col = 0; col < 80; ++col) image[(row * 80 + col) * 2] = kText[row][col];
-  }
 
   // The colours, region by region; a later region paints over an earlier one.
   paint(0, 0, 24, 79, 0x4F);  // the background round the two panels
@@ -101,10 +94,10 @@ constexpr std::array<std::uint8_t, kScrImageBytes> Build() {
   paint(5, 38, 5, 60, 0x1E);
   paint(4, 34, 4, 35, 0x1E);
   paint(14, 39, 14, 53, 0x19);
-  return image;
+  return screen.image;
 }
 
-constexpr std::array<std::uint8_t, kScrImageBytes> kMenuScr = Build();
+constexpr ScrImage kMenuScr = Build();
 
 }  // namespace
 
