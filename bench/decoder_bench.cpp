@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/key_decoder.h"
+#include "host/terminal/key_decoder.h"
 
 namespace {
 

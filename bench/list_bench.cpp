@@ -8,8 +8,8 @@
 
 #include "dialog/fields2.h"
 #include "dialog/listwnd.h"
-#include "host/headless.h"
-#include "host/renderer.h"
+#include "host/headless/headless.h"
+#include "host/terminal/renderer.h"
 #include "pc/keycodes.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "../tests/render/scene.h"
-#include "host/headless.h"
-#include "host/renderer.h"
+#include "../tests/host/terminal/scene.h"
+#include "host/headless/headless.h"
+#include "host/terminal/renderer.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 

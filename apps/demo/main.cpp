@@ -1,4 +1,4 @@
 #include "demo.h"
-#include "host/terminal.h"
+#include "host/terminal/terminal.h"
 
 int main() { return host::RunOnTerminal(DemoMain); }

@@ -1,4 +1,4 @@
-#include "host/terminal.h"
+#include "host/terminal/terminal.h"
 #include "setup.h"
 
 int main() { return host::RunOnTerminal(SetupMain); }

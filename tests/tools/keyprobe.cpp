@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "console/video.h"
-#include "host/terminal.h"
+#include "host/terminal/terminal.h"
 #include "input/getext.h"
 #include "input/getkey.h"
 #include "input/misr.h"

@@ -20,7 +20,7 @@
 #include <deque>
 #include <string>
 
-#include "host/terminal.h"
+#include "host/terminal/terminal.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/dos.h"

@@ -1,0 +1,278 @@
+#include "host/terminal/tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace host::tty {
+namespace {
+
+constexpr char kEnterBytes[] = "\x1b[?1049h\x1b=\x1b[?2004h";
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Mouse off, paste off, keypad normal, colours reset, cursor shape default
+// and shown, normal screen.
+constexpr char kLeaveBytes[] =
+    "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,
+                                 SIGFPE,  SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kSignalCount = std::size(kFatalSignals) + std::size(kOtherSignals);
+
+// Everything the restore needs, as plain data a signal handler may read.
+int ttyFd = -1;
+termios saved{};
+volatile sig_atomic_t up = 0;
+volatile sig_atomic_t mouseOn = 0;
+volatile sig_atomic_t childRunning = 0;
+int savedStderr = -1;  // the real stderr while ours is held
+int heldStderr = -1;   // where it goes meanwhile
+int eventPipe[2] = {-1, -1};
+struct sigaction previous[kSignalCount];
+bool handlersInstalled = false;
+
+void WriteRaw(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, 100);
+        continue;
+      }
+      return;
+    }
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Gives fd 2 back and writes out what was held.
+void ReleaseStderr() {
+  if (savedStderr < 0) return;
+  dup2(savedStderr, STDERR_FILENO);
+  if (heldStderr >= 0) {
+    const off_t end = lseek(heldStderr, 0, SEEK_CUR);
+    if (end > 0 && lseek(heldStderr, 0, SEEK_SET) == 0) {
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(heldStderr, buf, sizeof buf)) > 0) WriteRaw(STDERR_FILENO, buf, static_cast<std::size_t>(n));
+    }
+    (void)!ftruncate(heldStderr, 0);
+    lseek(heldStderr, 0, SEEK_SET);
+  }
+}
+
+void HoldStderr() {
+  if (savedStderr < 0) savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (heldStderr < 0) heldStderr = memfd_create("held-stderr", MFD_CLOEXEC);
+  if (heldStderr < 0) heldStderr = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (savedStderr >= 0 && heldStderr >= 0) dup2(heldStderr, STDERR_FILENO);
+}
+
+// Signals wait while the terminal changes state, so that a restore never
+// meets a half-made change.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
+
+void Notify(char event) {
+  const int keep = errno;
+  if (eventPipe[1] >= 0) (void)!write(eventPipe[1], &event, 1);
+  errno = keep;
+}
+
+void SetHandler(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_NODEFER | SA_ONSTACK | SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+void OnFatal(int sig) {
+  if ((sig == SIGINT || sig == SIGQUIT) && childRunning) return;  // the child's
+  Leave();
+  SetHandler(sig, SIG_DFL);
+  raise(sig);  // ends the program the way the signal would have
+}
+
+void OnStop(int) {
+  const int keep = errno;
+  const bool wasUp = up;
+  Leave();
+  SetHandler(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  // Resumed.
+  SetHandler(SIGTSTP, OnStop);
+  if (wasUp) Notify(kResumed);
+  errno = keep;
+}
+
+void OnContinue(int) { Notify(kResumed); }
+void OnResize(int) { Notify(kResized); }
+
+void InstallHandlers() {
+  // A crash from a stack overflow still needs a stack to restore on.
+  static char altStack[64 * 1024];
+  stack_t ss{};
+  ss.ss_sp = altStack;
+  ss.ss_size = sizeof altStack;
+  sigaltstack(&ss, nullptr);
+
+  int i = 0;
+  for (int sig : kFatalSignals) sigaction(sig, nullptr, &previous[i++]);
+  for (int sig : kOtherSignals) sigaction(sig, nullptr, &previous[i++]);
+  for (int sig : kFatalSignals) SetHandler(sig, OnFatal);
+  SetHandler(SIGTSTP, OnStop);
+  SetHandler(SIGCONT, OnContinue);
+  SetHandler(SIGWINCH, OnResize);
+  handlersInstalled = true;
+}
+
+void RemoveHandlers() {
+  if (!handlersInstalled) return;
+  int i = 0;
+  for (int sig : kFatalSignals) sigaction(sig, &previous[i++], nullptr);
+  for (int sig : kOtherSignals) sigaction(sig, &previous[i++], nullptr);
+  handlersInstalled = false;
+}
+
+}  // namespace
+}  // namespace host::tty
+
+// A sanitizer that ends the program after a report calls this first, when it
+// is linked in.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+namespace host::tty {
+
+bool Open(std::string& why) {
+  if (!isatty(STDIN_FILENO)) {
+    why = "standard input is not a terminal";
+    return false;
+  }
+  if (!isatty(STDOUT_FILENO)) {
+    why = "standard output is not a terminal";
+    return false;
+  }
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::string("cannot open /dev/tty: ") + std::strerror(errno);
+    return false;
+  }
+  if (tcgetattr(fd, &saved) != 0) {
+    why = std::string("cannot read the settings of /dev/tty: ") + std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  if (pipe2(eventPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    why = std::string("cannot make a pipe: ") + std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  ttyFd = fd;
+  static bool atexitDone = false;
+  if (!atexitDone) {
+    std::atexit(Leave);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(Leave);
+    atexitDone = true;
+  }
+  InstallHandlers();
+  return true;
+}
+
+void Close() {
+  Leave();
+  RemoveHandlers();
+  for (int* fd : {&ttyFd, &eventPipe[0], &eventPipe[1], &heldStderr, &savedStderr}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+  mouseOn = 0;
+}
+
+int Fd() { return ttyFd; }
+
+void Enter() {
+  const SignalsHeld held;
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(ttyFd, TCSADRAIN, &raw);
+  HoldStderr();
+  WriteRaw(ttyFd, kEnterBytes, sizeof kEnterBytes - 1);
+  if (mouseOn) WriteRaw(ttyFd, kMouseOn, sizeof kMouseOn - 1);
+  up = 1;
+}
+
+void Leave() {
+  if (!up || ttyFd < 0) return;
+  const int keep = errno;
+  {
+    const SignalsHeld held;
+    if (up) {
+      up = 0;
+      WriteRaw(ttyFd, kLeaveBytes, sizeof kLeaveBytes - 1);
+      tcsetattr(ttyFd, TCSADRAIN, &saved);
+      tcflush(ttyFd, TCIFLUSH);  // replies and keys meant for us
+      ReleaseStderr();
+    }
+  }
+  errno = keep;
+}
+
+std::string_view MouseReporting(bool on) {
+  mouseOn = on;
+  return on ? std::string_view(kMouseOn) : std::string_view(kMouseOff);
+}
+
+void Write(std::string_view bytes) { WriteRaw(ttyFd, bytes.data(), bytes.size()); }
+
+bool Size(int& rows, int& cols) {
+  winsize ws{};
+  if (ioctl(ttyFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  rows = ws.ws_row;
+  cols = ws.ws_col;
+  return true;
+}
+
+int EventFd() { return eventPipe[0]; }
+
+int TakeEvents() {
+  int events = 0;
+  char buf[64];
+  ssize_t n;
+  while ((n = read(eventPipe[0], buf, sizeof buf)) > 0)
+    for (ssize_t i = 0; i < n; ++i) events |= buf[i];
+  return events;
+}
+
+void SetChildRunning(bool running) { childRunning = running; }
+
+}  // namespace host::tty

@@ -1,0 +1,291 @@
+// The key decoder: byte strings as terminals send them -> BIOS words.
+#include "host/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/keycodes.h"
+#include "pc/mouse_driver.h"
+
+namespace {
+
+using host::InputEvent;
+using host::KeyDecoder;
+
+// Decodes the whole input, then lets it go quiet.
+std::vector<InputEvent> Decode(const std::string& bytes) {
+  KeyDecoder d;
+  std::vector<InputEvent> out;
+  d.Feed(bytes, out);
+  d.Flush(out);
+  return out;
+}
+
+std::vector<std::uint16_t> Words(const std::vector<InputEvent>& events) {
+  std::vector<std::uint16_t> words;
+  for (const InputEvent& e : events) {
+    EXPECT_EQ(e.kind, InputEvent::Kind::Key);
+    words.push_back(e.word);
+  }
+  return words;
+}
+
+std::string Hex(const std::vector<std::uint16_t>& words) {
+  std::string s;
+  char buf[8];
+  for (std::uint16_t w : words) std::snprintf(buf, sizeof buf, "%04X ", w), s += buf;
+  return s;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<std::uint16_t> words;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      // Plain keys and control characters.
+      {"enter", "\r", {key::kEnter}},
+      {"tab", "\t", {key::kTab}},
+      {"backspace DEL", "\x7f", {key::kBackspace}},
+      {"backspace BS", "\x08", {key::kBackspace}},
+      {"ctrl-a", "\x01", {0x1E01}},
+      {"ctrl-z", "\x1a", {0x2C1A}},
+      {"printable", "aZ 1~", {0x1E61, 0x2C5A, 0x3920, 0x0231, 0x297E}},
+      // ESC-prefixed: Alt keys.
+      {"alt-a", "\x1b" "a", {0x1E00}},
+      {"alt-shift-x", "\x1b" "X", {0x2D00}},
+      {"alt-1", "\x1b" "1", {0x7800}},
+      {"alt-9", "\x1b" "9", {0x8000}},
+      {"alt-0", "\x1b" "0", {0x8100}},
+      {"esc esc", "\x1b\x1b", {key::kEsc, key::kEsc}},
+      {"esc alone", "\x1b", {key::kEsc}},
+      {"esc then up", "\x1b\x1b[A", {key::kEsc, 0x48E0}},
+      {"alt-O quiet", "\x1bO", {0x1800}},
+      // Cursor keys: normal and application mode, grey forms.
+      {"up csi", "\x1b[A", {0x48E0}},
+      {"down csi", "\x1b[B", {0x50E0}},
+      {"right csi", "\x1b[C", {0x4DE0}},
+      {"left csi", "\x1b[D", {0x4BE0}},
+      {"up ss3", "\x1bOA", {0x48E0}},
+      {"down ss3", "\x1bOB", {0x50E0}},
+      {"right ss3", "\x1bOC", {0x4DE0}},
+      {"left ss3", "\x1bOD", {0x4BE0}},
+      {"home xterm", "\x1b[H", {0x47E0}},
+      {"end xterm", "\x1b[F", {0x4FE0}},
+      {"home ss3", "\x1bOH", {0x47E0}},
+      {"end ss3", "\x1bOF", {0x4FE0}},
+      {"home vt220", "\x1b[1~", {0x47E0}},
+      {"end vt220", "\x1b[4~", {0x4FE0}},
+      {"home rxvt", "\x1b[7~", {0x47E0}},
+      {"end rxvt", "\x1b[8~", {0x4FE0}},
+      {"ins", "\x1b[2~", {0x52E0}},
+      {"del", "\x1b[3~", {0x53E0}},
+      {"pgup", "\x1b[5~", {0x49E0}},
+      {"pgdn", "\x1b[6~", {0x51E0}},
+      // Modifier forms.
+      {"ctrl-left", "\x1b[1;5D", {0x73E0}},
+      {"ctrl-right", "\x1b[1;5C", {0x74E0}},
+      {"ctrl-home", "\x1b[1;5H", {0x77E0}},
+      {"ctrl-end", "\x1b[1;5F", {0x75E0}},
+      {"ctrl-pgup", "\x1b[5;5~", {0x84E0}},
+      {"ctrl-pgdn", "\x1b[6;5~", {0x76E0}},
+      {"shift-up", "\x1b[1;2A", {0x48E0}},
+      {"alt-left", "\x1b[1;3D", {0x9B00}},
+      {"ctrl-left ss3 modifier", "\x1bO5D", {0x73E0}},
+      {"ctrl-left rxvt", "\x1bOd", {0x73E0}},
+      {"shift-up rxvt", "\x1b[a", {0x48E0}},
+      {"ctrl-home rxvt", "\x1b[7^", {0x77E0}},
+      {"ctrl-end rxvt", "\x1b[8^", {0x75E0}},
+      {"shift-tab", "\x1b[Z", {key::kShiftTab}},
+      // Function keys.
+      {"f1 ss3", "\x1bOP", {0x3B00}},
+      {"f4 ss3", "\x1bOS", {0x3E00}},
+      {"f1 vt220", "\x1b[11~", {0x3B00}},
+      {"f5", "\x1b[15~", {0x3F00}},
+      {"f6", "\x1b[17~", {0x4000}},
+      {"f10", "\x1b[21~", {0x4400}},
+      {"f11", "\x1b[23~", {0x8500}},
+      {"f12", "\x1b[24~", {0x8600}},
+      {"f1 linux", "\x1b[[A", {0x3B00}},
+      {"f5 linux", "\x1b[[E", {0x3F00}},
+      {"shift-f1 xterm", "\x1b[1;2P", {0x5400}},
+      {"ctrl-f1 xterm", "\x1b[1;5P", {0x5E00}},
+      {"alt-f4 xterm", "\x1b[1;3S", {0x6B00}},
+      {"shift-f10 xterm", "\x1b[21;2~", {0x5D00}},
+      {"shift-f12 xterm", "\x1b[24;2~", {0x8800}},
+      {"shift-f3 rxvt", "\x1b[25~", {0x5600}},
+      {"shift-f10 rxvt", "\x1b[34~", {0x5D00}},
+      {"ctrl-f1 rxvt", "\x1b[11^", {0x5E00}},
+      {"shift-f1 ss3 modifier", "\x1bO2P", {0x5400}},
+      // The application keypad.
+      {"keypad enter", "\x1bOM", {key::kPadEnter}},
+      {"keypad plus", "\x1bOk", {0x4E2B}},
+      {"keypad minus", "\x1bOm", {0x4A2D}},
+      {"keypad star", "\x1bOj", {0x372A}},
+      {"keypad slash", "\x1bOo", {0xE02F}},
+      {"keypad 7", "\x1bOw", {0x4737}},
+      {"keypad 0", "\x1bOp", {0x5230}},
+      {"keypad 5 numlock off", "\x1b[E", {0x4C00}},
+      // UTF-8 text as code page 437, scan code 0.
+      {"e acute", "\xc3\xa9", {0x0082}},
+      {"box corner", "\xe2\x95\x94", {0x00C9}},
+      {"smiley", "\xe2\x98\xba", {0x0001}},
+      {"nbsp", "\xc2\xa0", {0x00FF}},
+      {"text mixed", "a\xc3\xa9z", {0x1E61, 0x0082, 0x2C7A}},
+      // Bracketed paste: plain keys; a line feed inside is Enter.
+      {"paste", "\x1b[200~ab\ncd\x1b[201~", {0x1E61, 0x3062, key::kEnter, 0x2E63, 0x2064}},
+      // Broken and unknown input: dropped whole, what follows survives.
+      {"unknown csi", "\x1b[99~x", {0x2D78}},
+      {"unknown final", "\x1b[5yx", {0x2D78}},
+      {"private csi", "\x1b[?1;2cx", {0x2D78}},
+      {"focus report", "\x1b[Ix", {0x2D78}},
+      {"csi cut by esc", "\x1b[12\x1b[A", {0x48E0}},
+      {"csi cut by cr", "\x1b[12\r", {key::kEnter}},
+      {"csi cut off at the end", "\x1b[1;5", {}},
+      {"over-long csi", "\x1b[" + std::string(200, '1') + "~x", {0x2D78}},
+      {"over-long csi with ;", "\x1b[" + std::string(100, ';') + "Ax", {0x2D78}},
+      {"many params", "\x1b[1;2;3;4;5;6Ax", {0x2D78}},
+      {"huge param", "\x1b[99999999999999999999~x", {0x2D78}},
+      {"unknown ss3", "\x1bO~x", {0x2D78}},
+      {"alt of punctuation", "\x1b.x", {0x2D78}},
+      {"esc ctrl", "\x1b\x01x", {0x2D78}},
+      {"bad linux", "\x1b[[Zx", {0x2D78}},
+      {"utf8 stray continuation", "\x80\xbfx", {0x2D78}},
+      {"utf8 cut short", "\xc3x", {0x2D78}},
+      {"utf8 overlong", "\xc0\xafx", {0x2D78}},
+      {"utf8 overlong 3", "\xe0\x80\xafx", {0x2D78}},
+      {"utf8 surrogate", "\xed\xa0\x80x", {0x2D78}},
+      {"utf8 beyond", "\xf4\x90\x80\x80x", {0x2D78}},
+      {"utf8 no cp437", "\xe2\x82\xacx", {0x2D78}},  // euro sign
+      {"utf8 cut at the end", "x\xe2\x95", {0x2D78}},
+      {"rxvt shift-ins", "\x1b[2$", {0x52E0}},
+      {"mode report", "\x1b[?2004;1$yx", {0x2D78}},
+      {"osc reply", "\x1b]11;rgb:0000/0000/0000\x07x", {0x2D78}},
+      {"osc reply with st", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", {0x2D78}},
+      {"apc", "\x1b_Gi=1;OK\x1b\\x", {0x2D78}},
+      {"osc cut by a key sequence", "\x1b]11;rgb\x1b[A", {0x48E0}},
+      {"x10 cut", "\x1b[M\x20\x21\rx", {key::kEnter, 0x2D78}},
+  };
+  return cases;
+}
+
+TEST(KeyDecoder, Table) {
+  for (const Case& c : Cases()) {
+    EXPECT_EQ(Hex(Words(Decode(c.bytes))), Hex(c.words)) << c.name;
+  }
+}
+
+TEST(KeyDecoder, EverySplitGivesTheSameKeys) {
+  for (const Case& c : Cases()) {
+    const auto whole = Decode(c.bytes);
+    for (std::size_t at = 0; at <= c.bytes.size(); ++at) {
+      KeyDecoder d;
+      std::vector<InputEvent> out;
+      d.Feed(c.bytes.substr(0, at), out);
+      d.Feed(c.bytes.substr(at), out);
+      d.Flush(out);
+      EXPECT_EQ(out, whole) << c.name << " split at " << at;
+    }
+  }
+}
+
+TEST(KeyDecoder, ByteByByteGivesTheSameKeys) {
+  std::string all;
+  for (const Case& c : Cases()) all += c.bytes + "\r";
+  KeyDecoder whole, bytes;
+  std::vector<InputEvent> a, b;
+  whole.Feed(all, a);
+  for (char ch : all) bytes.Feed(std::string(1, ch), b);
+  EXPECT_EQ(a, b);
+  EXPECT_GT(a.size(), Cases().size());
+}
+
+TEST(KeyDecoder, LoneEscWaitsForQuiet) {
+  KeyDecoder d;
+  std::vector<InputEvent> out;
+  d.Feed("\x1b", out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(d.Pending());
+  d.Flush(out);
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(Hex(Words(out)), Hex({key::kEsc}));
+  // After the quiet time, '[A' is no longer a sequence.
+  out.clear();
+  d.Feed("[A", out);
+  EXPECT_EQ(Hex(Words(out)), Hex({0x1A5B, 0x1E41}));
+}
+
+TEST(KeyDecoder, PartialSequencesArePendingAndFlushDropsThem) {
+  for (const char* partial : {"\x1b[", "\x1b[1;5", "\x1bO", "\x1b[M\x20", "\xe2\x95", "\x1b[<0;3"}) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    d.Feed(partial, out);
+    EXPECT_TRUE(d.Pending()) << partial;
+    EXPECT_TRUE(out.empty()) << partial;
+    d.Flush(out);
+    EXPECT_FALSE(d.Pending());
+    // Only ESC O stands for a key of its own (Alt-O).
+    for (const InputEvent& e : out) EXPECT_EQ(e.word, 0x1800) << partial;
+    out.clear();
+    d.Feed("x", out);
+    EXPECT_EQ(Hex(Words(out)), Hex({0x2D78})) << partial;
+  }
+}
+
+TEST(KeyDecoder, LongPasteKeepsEveryKeyInOrder) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += static_cast<char>('!' + i % 94);
+  const auto words = Words(Decode("\x1b[200~" + text + "\x1b[201~"));
+  ASSERT_EQ(words.size(), text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    ASSERT_EQ(words[i], key::ForAscii(static_cast<unsigned char>(text[i]))) << i;
+}
+
+struct MouseCase {
+  const char* name;
+  std::string bytes;
+  std::vector<InputEvent> events;
+};
+
+InputEvent M(std::uint16_t events, int col, int row) { return {InputEvent::Kind::Mouse, events, col, row}; }
+
+TEST(KeyDecoder, MouseReports) {
+  const std::vector<MouseCase> cases = {
+      {"sgr left press", "\x1b[<0;10;5M", {M(mouse::kLeftPress, 9, 4)}},
+      {"sgr left release", "\x1b[<0;10;5m", {M(mouse::kLeftRelease, 9, 4)}},
+      {"sgr right click", "\x1b[<2;1;1M\x1b[<2;1;1m",
+       {M(mouse::kRightPress, 0, 0), M(mouse::kRightRelease, 0, 0)}},
+      {"sgr drag", "\x1b[<32;80;25M", {M(mouse::kMove, 79, 24)}},
+      {"sgr wide", "\x1b[<0;200;60M", {M(mouse::kLeftPress, 199, 59)}},
+      {"sgr wheel ignored", "\x1b[<64;3;3Mx", {}},
+      {"sgr middle ignored", "\x1b[<1;3;3M", {}},
+      {"sgr bad", "\x1b[<0;3M\x1b[<0;0;3M", {}},
+      {"x10 left click", "\x1b[M\x20\x2a\x25\x1b[M\x23\x2a\x25",
+       {M(mouse::kLeftPress, 9, 4), M(mouse::kLeftRelease, 9, 4)}},
+      {"x10 right click", "\x1b[M\x22\x21\x21\x1b[M\x23\x21\x21",
+       {M(mouse::kRightPress, 0, 0), M(mouse::kRightRelease, 0, 0)}},
+      {"x10 drag", "\x1b[M\x40\x30\x30", {M(mouse::kMove, 15, 15)}},
+      {"x10 high bytes", "\x1b[M\x20\xff\xff", {M(mouse::kLeftPress, 222, 222)}},
+  };
+  for (const MouseCase& c : cases) {
+    auto got = Decode(c.bytes);
+    std::erase_if(got, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key && e.word == 0x2D78; });
+    EXPECT_EQ(got, c.events) << c.name;
+    for (std::size_t at = 0; at <= c.bytes.size(); ++at) {
+      KeyDecoder d;
+      std::vector<InputEvent> out;
+      d.Feed(c.bytes.substr(0, at), out);
+      d.Feed(c.bytes.substr(at), out);
+      d.Flush(out);
+      std::erase_if(out, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key && e.word == 0x2D78; });
+      EXPECT_EQ(out, c.events) << c.name << " split at " << at;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The speaker and the timed waits on the PC's ports and the virtual clock.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "host/headless/headless.h"
+#include "pc/ports.h"
+#include "util/gettime.h"
+#include "util/sound.h"
+#include "util/waittime.h"
+
+namespace {
+
+using Writes = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
+
+std::int32_t Hundredths() {
+  GetTime();
+  return ((GT_Hours * 60 + GT_Minutes) * 60 + GT_Seconds) * 100 + GT_Hundreths;
+}
+
+TEST(Sound, ProgramsTheDivisorOnChannel2) {
+  struct {
+    std::uint16_t hz;
+    std::uint16_t divisor;
+  } cases[] = {{440, 2712}, {19, 62804}, {65535, 18}, {1000, 1193}};
+  for (const auto& c : cases) {
+    headless::Session s;
+    Sound(c.hz);
+    const Writes expected = {{0x43, 0xB6},
+                             {0x42, static_cast<std::uint8_t>(c.divisor & 0xFF)},
+                             {0x42, static_cast<std::uint8_t>(c.divisor >> 8)}};
+    EXPECT_EQ(s.PortWrites(), expected) << c.hz;
+  }
+  headless::Session s;
+  Sound(440);
+  EXPECT_EQ(s.PortWrites()[1].second, 0x98);
+  EXPECT_EQ(s.PortWrites()[2].second, 0x0A);
+}
+
+TEST(Sound, BelowNineteenHertzChangesNothing) {
+  headless::Session s;
+  Sound(18);
+  Sound(0);
+  EXPECT_TRUE(s.PortWrites().empty());
+}
+
+TEST(Sound, OnAndOffSetAndClearOnlyTheTwoLowBits) {
+  headless::Session s;
+  ports::Out(0x61, 0xF0);
+  SoundOn();
+  EXPECT_EQ(ports::In(0x61) & 0xF3, 0xF3);
+  SoundOff();
+  EXPECT_EQ(ports::In(0x61) & 0xF3, 0xF0);
+}
+
+TEST(TSound, SoundsForTheDurationAndLeavesTheSpeakerOff) {
+  for (std::uint8_t before : {std::uint8_t{0x00}, std::uint8_t{0x03}, std::uint8_t{0xFD}}) {
+    headless::Session s;
+    ports::Out(0x61, before);
+    const std::int32_t start = Hundredths();
+    TSound(440, 10);
+    EXPECT_GE(Hundredths() - start, 10);
+    EXPECT_EQ(ports::In(0x61) & 0x03, 0) << int(before);
+    const Writes& w = s.PortWrites();
+    // 0x61 on, then the tone, then 0x61 off.
+    ASSERT_EQ(w.size(), 6u);
+    EXPECT_EQ(w[1], (std::pair<std::uint16_t, std::uint8_t>{0x61, before | 0x03}));
+    EXPECT_EQ(w[2], (std::pair<std::uint16_t, std::uint8_t>{0x43, 0xB6}));
+    EXPECT_EQ(w[5], (std::pair<std::uint16_t, std::uint8_t>{0x61, before & 0xFC}));
+  }
+}
+
+TEST(TSound, BelowNineteenHertzStillWaitsAndSwitches) {
+  headless::Session s;
+  const std::int32_t start = Hundredths();
+  TSound(10, 20);
+  EXPECT_GE(Hundredths() - start, 20);
+  for (const auto& [port, value] : s.PortWrites()) EXPECT_EQ(port, 0x61);
+  EXPECT_EQ(s.PortWrites().size(), 2u);
+}
+
+TEST(WaitTime, LastsAtLeastTheDuration) {
+  for (std::uint16_t duration : {0, 1, 10, 55, 600}) {
+    headless::Session s;
+    s.Clock().Set(pc::LocalTime{2001, 5, 6, 0, 12, 0, 0, 0});
+    const std::int32_t start = Hundredths();
+    WaitTime(duration);
+    const std::int32_t elapsed = Hundredths() - start;
+    EXPECT_GE(elapsed, duration);
+    EXPECT_LE(elapsed, duration + 2);  // it stops at the first reading past the end
+  }
+}
+
+TEST(WaitTime, AcrossMidnight) {
+  headless::Session s;
+  s.Clock().Set(pc::LocalTime{1999, 12, 31, 5, 23, 59, 59, 95});
+  WaitTime(10);
+  GetTime();
+  EXPECT_EQ(GT_Hours, 0);
+  EXPECT_EQ(GT_Minutes, 0);
+  EXPECT_EQ(GT_Seconds, 0);
+  EXPECT_GE(GT_Hundreths, 5);
+  EXPECT_LE(GT_Hundreths, 7);
+}
+
+}  // namespace
