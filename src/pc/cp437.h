@@ -1,10 +1,13 @@
 // Code page 437: the glyph of every byte as a Unicode code point, the way
-// back, and UTF-8 source text turned into code page 437 at compile time.
+// back, UTF-8 both ways, and UTF-8 source text turned into code page 437 at
+// compile time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace cp437 {
 
@@ -38,17 +41,67 @@ inline constexpr std::array<char32_t, 256> kGlyph = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U' ',
 };
 
+namespace detail {
+struct ByCodePoint {
+  char32_t codePoint;
+  std::uint8_t byte;
+};
+// The code points above ASCII that have a byte, sorted for a binary search:
+// each glyph of the table once (the first byte that shows it), and U+00A0 as
+// 0xFF.
+inline constexpr auto kByCodePoint = [] {
+  std::array<ByCodePoint, 256> table{};
+  std::size_t n = 0;
+  for (int b = 1; b < 256; ++b) {
+    const char32_t c = kGlyph[b];
+    if (c < 0x80) continue;
+    bool seen = false;
+    for (std::size_t k = 0; k < n; ++k) seen = seen || table[k].codePoint == c;
+    if (!seen) table[n++] = {c, static_cast<std::uint8_t>(b)};
+  }
+  table[n++] = {U'\u00A0', 0xFF};
+  for (std::size_t k = n; k < table.size(); ++k) table[k] = {0x7FFFFFFF, 0};
+  std::sort(table.begin(), table.end(), [](const ByCodePoint& a, const ByCodePoint& b) { return a.codePoint < b.codePoint; });
+  return table;
+}();
+}  // namespace detail
+
 // The code page 437 byte of a code point: ASCII as itself (control codes
 // included), the glyphs of the table, U+00A0 as 0xFF; -1 when it has none.
 constexpr int FromUnicode(char32_t c) {
   if (c < 0x80) return static_cast<int>(c);
-  if (c == U'\u00A0') return 0xFF;
-  for (int i = 1; i < 256; ++i) {
-    if (i == 0x20 || i == 0xFF) continue;
-    if (kGlyph[i] == c) return i;
-  }
-  return -1;
+  const auto& table = detail::kByCodePoint;
+  const auto it = std::lower_bound(table.begin(), table.end(), c,
+                                   [](const detail::ByCodePoint& e, char32_t v) { return e.codePoint < v; });
+  return it != table.end() && it->codePoint == c ? it->byte : -1;
 }
+
+// A code point as UTF-8: up to four bytes.
+struct Utf8 {
+  char bytes[4];
+  std::uint8_t length;
+};
+
+constexpr Utf8 EncodeUtf8(char32_t c) {
+  const auto byte = [](char32_t v) { return static_cast<char>(v); };
+  if (c < 0x80) return {{byte(c)}, 1};
+  if (c < 0x800) return {{byte(0xC0 | c >> 6), byte(0x80 | (c & 0x3F))}, 2};
+  if (c < 0x10000) return {{byte(0xE0 | c >> 12), byte(0x80 | (c >> 6 & 0x3F)), byte(0x80 | (c & 0x3F))}, 3};
+  return {{byte(0xF0 | c >> 18), byte(0x80 | (c >> 12 & 0x3F)), byte(0x80 | (c >> 6 & 0x3F)), byte(0x80 | (c & 0x3F))},
+          4};
+}
+
+inline void AppendUtf8(std::string& out, char32_t c) {
+  const Utf8 u = EncodeUtf8(c);
+  out.append(u.bytes, u.length);
+}
+
+// The glyph of every byte in UTF-8, looked up once: what a terminal is sent.
+inline constexpr auto kGlyphUtf8 = [] {
+  std::array<Utf8, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = EncodeUtf8(kGlyph[b]);
+  return table;
+}();
 
 // Decodes one UTF-8 sequence at s[i] (well-formed source text assumed),
 // advancing i.

@@ -144,32 +144,6 @@ bool ParseParams(const unsigned char* bytes, std::size_t length, Params& p) {
   return true;
 }
 
-// Code points with a code page 437 byte, sorted, for text input.
-struct GlyphEntry {
-  char32_t codePoint;
-  std::uint8_t byte;
-};
-constexpr auto kGlyphsByCodePoint = [] {
-  std::array<GlyphEntry, 256> table{};
-  std::size_t n = 0;
-  for (int b = 1; b < 256; ++b) {
-    const char32_t c = cp437::kGlyph[b];
-    if (b == 0x20 || b == 0xFF) continue;
-    if (c >= 0x80 && cp437::FromUnicode(c) == b) table[n++] = {c, static_cast<std::uint8_t>(b)};
-  }
-  table[n++] = {U'\u00A0', 0xFF};
-  for (std::size_t i = n; i < table.size(); ++i) table[i] = {0x7FFFFFFF, 0};
-  std::sort(table.begin(), table.end(),
-            [](const GlyphEntry& a, const GlyphEntry& b) { return a.codePoint < b.codePoint; });
-  return table;
-}();
-
-int Cp437Of(char32_t c) {
-  const auto it = std::lower_bound(kGlyphsByCodePoint.begin(), kGlyphsByCodePoint.end(), c,
-                                   [](const GlyphEntry& e, char32_t v) { return e.codePoint < v; });
-  return it != kGlyphsByCodePoint.end() && it->codePoint == c ? it->byte : -1;
-}
-
 // The words of the ASCII bytes, looked up once: text is most of the input.
 std::uint16_t AsciiWord(unsigned char b) {
   static const auto table = [] {
@@ -287,7 +261,7 @@ void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
         static constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
         const bool valid = codePoint_ >= kLeast[utf8Length_] && codePoint_ <= 0x10FFFF &&
                            (codePoint_ < 0xD800 || codePoint_ > 0xDFFF);
-        const int ch = valid ? Cp437Of(codePoint_) : -1;
+        const int ch = valid ? cp437::FromUnicode(codePoint_) : -1;
         if (ch >= 0) Key(static_cast<std::uint16_t>(ch), out);
       }
       return;
