@@ -10,6 +10,7 @@
 #include "dialog/listwnd.h"
 #include "host/headless/headless.h"
 #include "host/terminal/renderer.h"
+#include "host/terminal/visible_page.h"
 #include "pc/keycodes.h"
 
 namespace {
@@ -38,7 +39,9 @@ void RenderKey(benchmark::State& state, std::uint16_t key) {
   headless::Session session;
   FullScreenList list;
   host::Renderer renderer;
-  renderer.Frame();
+  std::vector<std::uint8_t> wrapped;
+  const auto frame = [&] { return renderer.Frame(host::VisiblePage(wrapped)); };
+  frame();
   std::size_t bytes = 0, most = 0, keys = 0, inPlace = 0, inPlaceBytes = 0;
   for (auto _ : state) {
     session.Key(key);
@@ -46,11 +49,11 @@ void RenderKey(benchmark::State& state, std::uint16_t key) {
     if (ListWindow(FLD_RUN, &list.w) != EV_MOVED) {
       state.PauseTiming();
       ListWindow(LW_HOME, &list.w);
-      renderer.Frame();
+      frame();
       state.ResumeTiming();
       continue;
     }
-    const std::string out = renderer.Frame();
+    const std::string out = frame();
     bytes += out.size();
     most = std::max(most, out.size());
     ++keys;

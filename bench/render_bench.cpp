@@ -5,27 +5,17 @@
 #include <algorithm>
 
 #include "../tests/host/terminal/scene.h"
-#include "host/headless/headless.h"
 #include "host/terminal/renderer.h"
-#include "pc/bios_video.h"
-#include "pc/memory.h"
 
 namespace {
 
-void LoadScene() {
-  const scene::Image image = scene::Mixed();
-  for (int k = 0; k < 4000; ++k) pc::Memory(pc::kColourSegment)[static_cast<std::uint16_t>(k)] = image[k];
-  bios::SetCursorShape(0x2000);
-}
-
 void BM_RenderFullFrame(benchmark::State& state) {
-  headless::Session session;
-  LoadScene();
+  const scene::Page page = scene::Mixed();
   host::Renderer renderer;
   std::size_t bytes = 0;
   for (auto _ : state) {
     renderer.Invalidate();
-    const std::string out = renderer.Frame();
+    const std::string out = renderer.Frame(page.View());
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -36,17 +26,16 @@ BENCHMARK(BM_RenderFullFrame);
 
 // A different cell each time, anywhere on the screen; the bytes averaged.
 void BM_RenderOneCellChange(benchmark::State& state) {
-  headless::Session session;
-  LoadScene();
+  scene::Page page = scene::Mixed();
   host::Renderer renderer;
-  renderer.Frame();
+  renderer.Frame(page.View());
   std::size_t bytes = 0, most = 0;
   int cell = 0;
   for (auto _ : state) {
     cell = (cell + 677) % 2000;
-    auto& ch = pc::Memory(pc::kColourSegment)[static_cast<std::uint16_t>(cell * 2)];
-    ch = ch == 'x' ? 'y' : 'x';
-    const std::string out = renderer.Frame();
+    const int row = cell / 80, col = cell % 80;
+    page.Put(row, col, page.Char(row, col) == 'x' ? 'y' : 'x', page.Attr(row, col));
+    const std::string out = renderer.Frame(page.View());
     bytes += out.size();
     most = std::max(most, out.size());
     benchmark::DoNotOptimize(out.data());
@@ -57,13 +46,12 @@ void BM_RenderOneCellChange(benchmark::State& state) {
 BENCHMARK(BM_RenderOneCellChange);
 
 void BM_RenderNoChange(benchmark::State& state) {
-  headless::Session session;
-  LoadScene();
+  const scene::Page page = scene::Mixed();
   host::Renderer renderer;
-  renderer.Frame();
+  renderer.Frame(page.View());
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string out = renderer.Frame();
+    const std::string out = renderer.Frame(page.View());
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }

@@ -117,4 +117,13 @@ Display CurrentDisplay() {
                  static_cast<std::uint16_t>(ActivePage() * PageSizeOf(columns)), rows, columns, IsMonoMode(mode)};
 }
 
+std::span<const std::uint8_t> VisibleCells(const Display& d, std::vector<std::uint8_t>& wrapped) {
+  Segment& memory = Memory(d.segment);
+  const std::size_t size = static_cast<std::size_t>(d.rows) * d.columns * 2;
+  if (d.base + size <= 65536) return {&memory[d.base], size};
+  wrapped.resize(size);
+  for (std::size_t i = 0; i < size; ++i) wrapped[i] = memory[static_cast<std::uint16_t>(d.base + i)];
+  return wrapped;
+}
+
 }  // namespace pc

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace bios {
 
@@ -54,5 +56,10 @@ struct Display {
   bool mono;              // monochrome attribute meanings (mode 7)
 };
 Display CurrentDisplay();
+
+// The display's rows x columns character/attribute pairs, in order: in video
+// memory itself, or copied into `wrapped` where the page runs past the end
+// of its segment (its offsets wrap there, as every offset does).
+std::span<const std::uint8_t> VisibleCells(const Display& d, std::vector<std::uint8_t>& wrapped);
 
 }  // namespace pc

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "pc/bios_video.h"
 #include "pc/cp437.h"
-#include "pc/memory.h"
 
 namespace host {
 namespace {
 
 constexpr std::uint8_t kDefault = 0xFF;
 constexpr std::uint8_t kBlink = 1, kUnderline = 2;
-constexpr int kUnderlineCursor = 1, kBlockCursor = 2;
 
 // DOS colour number to ANSI: blue and red, cyan and brown trade places.
 constexpr std::array<std::uint8_t, 8> kAnsiOfDos = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -21,30 +18,6 @@ constexpr std::array<std::uint8_t, 8> kAnsiOfDos = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::array<std::uint32_t, 16> kVgaOfAnsi = {
     0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
     0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
-
-struct Utf8 {
-  char bytes[3];
-  std::uint8_t length;
-};
-
-constexpr std::array<Utf8, 256> MakeUtf8() {
-  std::array<Utf8, 256> table{};
-  for (int i = 0; i < 256; ++i) {
-    const char32_t c = cp437::kGlyph[i];
-    Utf8& u = table[i];
-    if (c < 0x80) {
-      u = {{static_cast<char>(c)}, 1};
-    } else if (c < 0x800) {
-      u = {{static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))}, 2};
-    } else {
-      u = {{static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
-            static_cast<char>(0x80 | (c & 0x3F))},
-           3};
-    }
-  }
-  return table;
-}
-constexpr std::array<Utf8, 256> kUtf8 = MakeUtf8();
 
 // The pen of every attribute. A glyph of ' ' in a pen hides the character
 // (mono invisible); 0 shows it.
@@ -118,15 +91,6 @@ void Consider(std::string& best, std::string candidate) {
   if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
-// BIOS cursor shape to terminal cursor: 0 hidden, underline, block.
-int CursorOf(std::uint16_t shape) {
-  const int start = shape >> 8, end = shape & 0xFF;
-  if (start & 0x20) return 0;
-  const int top = start & 0x1F, bottom = end & 0x1F;
-  if (top > bottom) return 0;
-  return top * 2 > bottom ? kUnderlineCursor : kBlockCursor;
-}
-
 }  // namespace
 
 Renderer::Renderer(RenderOptions options) : options_(options) {}
@@ -139,27 +103,15 @@ void Renderer::Resize(int rows, int cols) {
 
 void Renderer::Invalidate() { valid_ = false; }
 
-std::string Renderer::Frame() {
-  const pc::Display d = pc::CurrentDisplay();
-  const bios::CursorInfo cursor = bios::GetCursor(bios::GetVideoState().page);
-  // Most sync points find nothing changed: compare the page as stored
-  // before building the picture.
-  const std::array<int, 8> key = {d.segment, d.base, d.rows, d.columns, d.mono, cursor.row, cursor.col,
-                                  cursor.shape};
-  pc::Segment& memory = pc::Memory(d.segment);
-  const std::size_t size = static_cast<std::size_t>(d.rows) * d.columns * 2;
-  const bool contiguous = d.base + size <= 65536;
-  if (valid_ && key == key_ && raw_.size() == size && contiguous &&
-      std::equal(raw_.begin(), raw_.end(), &memory[d.base])) {
-    return {};
-  }
+std::string Renderer::Frame(const PageView& page) {
+  // Most frames find nothing changed: compare the cells as given before
+  // building the picture.
+  const std::array<int, 6> key = {page.rows,       page.cols,       page.mono,
+                                  page.cursor.row, page.cursor.col, static_cast<int>(page.cursor.shape)};
+  const auto cells = page.cells.first(static_cast<std::size_t>(page.rows) * page.cols * 2);
+  if (valid_ && key == key_ && std::ranges::equal(raw_, cells)) return {};
   key_ = key;
-  raw_.resize(size);
-  if (contiguous) {
-    std::copy_n(&memory[d.base], size, raw_.begin());
-  } else {
-    for (std::size_t i = 0; i < size; ++i) raw_[i] = memory[static_cast<std::uint16_t>(d.base + i)];
-  }
+  raw_.assign(cells.begin(), cells.end());
 
   out_.clear();
   if (!valid_) {
@@ -173,23 +125,23 @@ std::string Renderer::Frame() {
     cursorVisible_ = cursorShape_ = -1;
     valid_ = true;
   }
-  Picture(d.rows, d.columns, d.mono);
+  Picture(page);
   PaintCells();
-  int shape = CursorOf(cursor.shape);
-  if (cursor.row >= std::min(rows_, d.rows) || cursor.col >= std::min(cols_, d.columns)) shape = 0;
-  PlaceCursor(cursor.row, cursor.col, shape);
+  const PageCursor& cursor = page.cursor;
+  const bool onScreen = cursor.row < std::min(rows_, page.rows) && cursor.col < std::min(cols_, page.cols);
+  PlaceCursor(cursor.row, cursor.col, onScreen ? cursor.shape : CursorShape::Hidden);
   return out_;
 }
 
-void Renderer::Picture(int screenRows, int screenCols, bool mono) {
-  const auto& pens = mono ? kMonoPens : kColourPens;
+void Renderer::Picture(const PageView& page) {
+  const auto& pens = page.mono ? kMonoPens : kColourPens;
   want_.resize(static_cast<std::size_t>(rows_) * cols_);
-  const int rows = std::min(rows_, screenRows), cols = std::min(cols_, screenCols);
+  const int rows = std::min(rows_, page.rows), cols = std::min(cols_, page.cols);
   for (int r = 0; r < rows_; ++r) {
     Cell* want = &want_[static_cast<std::size_t>(r) * cols_];
     int c = 0;
     if (r < rows) {
-      const std::uint8_t* cell = &raw_[static_cast<std::size_t>(r) * screenCols * 2];
+      const std::uint8_t* cell = &page.cells[static_cast<std::size_t>(r) * page.cols * 2];
       for (; c < cols; ++c, cell += 2) {
         const std::uint8_t ch = cell[0];
         const Pen& pen = pens[cell[1]];
@@ -281,7 +233,7 @@ void Renderer::MarkShown(int from, int to) {
 }
 
 void Renderer::Put(int index) {
-  const Utf8& u = kUtf8[want_[index].glyph];
+  const cp437::Utf8& u = cp437::kGlyphUtf8[want_[index].glyph];
   out_.append(u.bytes, u.length);
   if (shown_[index] != want_[index]) --remaining_;
   shown_[index] = want_[index];
@@ -293,7 +245,7 @@ bool Renderer::WriteThrough(int row, int from, int to, std::string& bytes) const
   for (int k = from; k < to; ++k) {
     const Cell& cell = shown_[row * cols_ + k];
     if (cell.fg != pen_.fg || cell.bg != pen_.bg || cell.style != pen_.style) return false;
-    const Utf8& u = kUtf8[cell.glyph];
+    const cp437::Utf8& u = cp437::kGlyphUtf8[cell.glyph];
     bytes.append(u.bytes, u.length);
   }
   return true;
@@ -390,16 +342,16 @@ void Renderer::SetPen(const Cell& pen) {
   penKnown_ = true;
 }
 
-void Renderer::PlaceCursor(int row, int col, int shape) {
-  if (shape == 0) {
+void Renderer::PlaceCursor(int row, int col, CursorShape shape) {
+  if (shape == CursorShape::Hidden) {
     if (cursorVisible_ != 0) out_ += "\x1b[?25l";
     cursorVisible_ = 0;
     return;
   }
   MoveTo(row, col, false);
-  if (cursorShape_ != shape) out_ += shape == kUnderlineCursor ? "\x1b[4 q" : "\x1b[2 q";
+  if (cursorShape_ != static_cast<int>(shape)) out_ += shape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
   if (cursorVisible_ != 1) out_ += "\x1b[?25h";
-  cursorShape_ = shape;
+  cursorShape_ = static_cast<int>(shape);
   cursorVisible_ = 1;
 }
 

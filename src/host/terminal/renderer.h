@@ -1,15 +1,33 @@
-// Turns the PC's visible page and cursor into the bytes that bring a real
-// terminal from what it shows now to that picture: only the changed cells,
-// the fewest cursor moves and colour changes, all in one string.
+// Turns a page of character/attribute cells and its cursor into the bytes
+// that bring a real terminal from what it shows now to that picture: only
+// the changed cells, the fewest cursor moves and colour changes, all in one
+// string.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace host {
+
+enum class CursorShape : std::uint8_t { Hidden, Underline, Block };
+
+struct PageCursor {
+  int row = 0, col = 0;
+  CursorShape shape = CursorShape::Hidden;
+};
+
+// What the screen shows, as a value: the cells stay the caller's and are
+// read during Frame only.
+struct PageView {
+  std::span<const std::uint8_t> cells;  // rows x cols character/attribute pairs, row by row
+  int rows = 25, cols = 80;
+  bool mono = false;  // monochrome attribute meanings (mode 7)
+  PageCursor cursor;
+};
 
 struct RenderOptions {
   bool truecolor = false;  // exact VGA palette in 24-bit colour (COLORTERM truecolor/24bit)
@@ -26,10 +44,9 @@ class Renderer {
   // (after a resize, a resume, a child program).
   void Invalidate();
 
-  // The bytes for the current state of the PC (visible page of the current
-  // mode's segment, the BIOS cursor of the active page and its shape).
-  // Empty when nothing changed.
-  std::string Frame();
+  // The bytes that show the page. Empty when neither the page nor the
+  // cursor changed since the last frame.
+  std::string Frame(const PageView& page);
 
  private:
   // A terminal cell as the renderer writes it: glyph and pen.
@@ -41,9 +58,9 @@ class Renderer {
     bool operator==(const Cell& o) const { return std::bit_cast<std::uint32_t>(*this) == std::bit_cast<std::uint32_t>(o); }
   };
 
-  void Picture(int screenRows, int screenCols, bool mono);  // want_ from raw_
+  void Picture(const PageView& page);  // want_
   void PaintCells();
-  void PlaceCursor(int row, int col, int shape);  // shape 0: hidden
+  void PlaceCursor(int row, int col, CursorShape shape);
   // forWrite: the next bytes write a glyph there, so a pending wrap at the
   // end of the row above already is that place.
   void MoveTo(int row, int col, bool forWrite);
@@ -58,17 +75,17 @@ class Renderer {
   bool valid_ = false;       // shown_ is what the terminal shows
   std::vector<Cell> shown_;  // rows_ x cols_
   std::vector<Cell> want_;   // rows_ x cols_, this frame's picture
-  // The visible page's bytes and what else the last frame showed (display,
-  // cursor): a sync point that finds them unchanged has nothing to do.
+  // The cells and what else the last frame showed (size, attribute
+  // meanings, cursor): a frame that finds them unchanged has nothing to do.
   std::vector<std::uint8_t> raw_;
-  std::array<int, 8> key_{};
+  std::array<int, 6> key_{};
   int remaining_ = 0;        // cells of this frame still to change
   std::string out_;
   // The terminal's cursor and pen as the bytes so far leave them. A column
   // of cols_ is the pending wrap after the last column was written.
   int cursorRow_ = -1, cursorCol_ = -1;  // -1 unknown
   int cursorVisible_ = -1;               // -1 unknown
-  int cursorShape_ = -1;                 // -1 unknown, 1 underline, 2 block
+  int cursorShape_ = -1;                 // -1 unknown, else a CursorShape
   Cell pen_;
   bool penKnown_ = false;
 };

@@ -16,6 +16,7 @@
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/renderer.h"
 #include "host/terminal/tty.h"
+#include "host/terminal/visible_page.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/front.h"
@@ -116,7 +117,7 @@ class TerminalFront final : public pc::Front {
       bytes += tty::MouseReporting(wanted);
       mouseOn_ = wanted;
     }
-    bytes += renderer_.Frame();
+    bytes += renderer_.Frame(VisiblePage(wrappedPage_));
     if (!bytes.empty()) tty::Write(bytes);
   }
 
@@ -193,6 +194,7 @@ class TerminalFront final : public pc::Front {
   }
 
   Renderer renderer_;
+  std::vector<std::uint8_t> wrappedPage_;  // the visible page where it wraps in video memory
   KeyDecoder decoder_;
   std::vector<InputEvent> events_;
   std::int64_t lastInput_ = 0;

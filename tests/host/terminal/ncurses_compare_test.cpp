@@ -11,11 +11,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
-#include "host/headless/headless.h"
 #include "host/terminal/renderer.h"
-#include "pc/bios_video.h"
-#include "pc/memory.h"
+#include "pc/cp437.h"
 #include "scene.h"
 #include "vterm_screen.h"
 
@@ -56,7 +55,8 @@ std::string RunNcursesPainter(const std::string& imageFile) {
 }
 
 TEST(NcursesComparison, FullFrameIsNoLargerThanNcursesWrites) {
-  const scene::Image image = scene::Mixed();
+  const scene::Page page = scene::Mixed();  // the cursor hidden, as ncurses' is
+  const std::vector<std::uint8_t>& image = page.Bytes();
   const std::string file = std::string(TORVA_BINARY_DIR) + "/render_scene.bin";
   FILE* f = std::fopen(file.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -82,11 +82,8 @@ TEST(NcursesComparison, FullFrameIsNoLargerThanNcursesWrites) {
     ASSERT_TRUE(shown == glyph || (glyph == U' ' && shown == 0)) << "cell " << k;
   }
 
-  headless::Session session;
   host::Renderer renderer;
-  for (int k = 0; k < 4000; ++k) pc::Memory(pc::kColourSegment)[static_cast<std::uint16_t>(k)] = image[k];
-  bios::SetCursorShape(0x2000);  // ncurses' cursor is hidden too
-  const std::string ours = renderer.Frame();
+  const std::string ours = renderer.Frame(page.View());
 
   std::cout << "full frame: renderer " << ours.size() << " bytes (clear and cursor included), ncurses "
             << ncursesFrame.size() << " bytes (onto its cleared screen)\n";

@@ -12,11 +12,11 @@
 #include <cstring>
 
 #include "pc/cp437.h"
+#include "support/dos_colours.h"
 
 namespace {
 
 constexpr char kMark[] = "<<frame>>";
-constexpr short kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void Mark() { (void)!write(1, kMark, std::strlen(kMark)); }
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < 25; ++r) {
     for (int c = 0; c < 80; ++c) {
       const unsigned char ch = image[(r * 80 + c) * 2], attr = image[(r * 80 + c) * 2 + 1];
-      const short fg = kAnsiOfDos[attr & 7] + (attr & 8), bg = kAnsiOfDos[attr >> 4 & 7];
+      const auto fg = static_cast<short>(dos_colours::Ansi(attr & 15)), bg = static_cast<short>(dos_colours::Ansi(attr >> 4 & 7));
       const wchar_t text[2] = {static_cast<wchar_t>(cp437::kGlyph[ch]), 0};
       cchar_t cell;
       setcchar(&cell, text, attr & 0x80 ? A_BLINK : A_NORMAL, static_cast<short>(1 + fg * 8 + bg), nullptr);

@@ -9,21 +9,20 @@
 #include <sstream>
 #include <string>
 
-#include "host/headless/headless.h"
-#include "pc/bios_video.h"
 #include "pc/cp437.h"
-#include "pc/memory.h"
 #include "scene.h"
+#include "support/dos_colours.h"
 #include "vterm_screen.h"
 
 namespace {
 
+using dos_colours::Ansi;
+using host::CursorShape;
 using render_test::TermCell;
 using render_test::VtermScreen;
 
 // What the terminal must show, stated independently of the renderer.
-constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};  // by DOS colour
-constexpr std::array<std::uint32_t, 16> kVga = {                // by DOS colour
+constexpr std::array<std::uint32_t, 16> kVga = {  // by DOS colour
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
@@ -36,8 +35,7 @@ struct Expected {
 bool IsBlank(std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
 
 Expected ColourCell(std::uint8_t ch, std::uint8_t attr) {
-  return {IsBlank(ch) ? U' ' : cp437::kGlyph[ch], kAnsi[attr & 7] + (attr & 8), kAnsi[attr >> 4 & 7],
-          (attr & 0x80) != 0, false};
+  return {IsBlank(ch) ? U' ' : cp437::kGlyph[ch], Ansi(attr & 15), Ansi(attr >> 4 & 7), (attr & 0x80) != 0, false};
 }
 
 Expected MonoCell(std::uint8_t ch, std::uint8_t attr) {
@@ -60,11 +58,10 @@ std::string Describe(const TermCell& t) {
   return s.str();
 }
 
-// Empty when the terminal shows the PC's visible page (and default blanks
-// beyond it); else the first differing cells.
-std::string Mismatches(const VtermScreen& term, int termRows, int termCols, bool truecolor = false) {
-  const pc::Display d = pc::CurrentDisplay();
-  const pc::Segment& memory = pc::Memory(d.segment);
+// Empty when the terminal shows the page (and default blanks beyond it);
+// else the first differing cells.
+std::string Mismatches(const VtermScreen& term, int termRows, int termCols, const scene::Page& page,
+                       bool truecolor = false) {
   std::ostringstream out;
   int shown = 0;
   for (int r = 0; r < termRows; ++r) {
@@ -72,12 +69,11 @@ std::string Mismatches(const VtermScreen& term, int termRows, int termCols, bool
       const TermCell t = term.Cell(r, c);
       const bool blankShown = t.ch == 0 || t.ch == U' ';
       bool ok;
-      if (r >= d.rows || c >= d.columns) {
+      if (r >= page.Rows() || c >= page.Cols()) {
         ok = blankShown && t.fg == -1 && t.bg == -1 && !t.blink && !t.underline;
       } else {
-        const auto offset = static_cast<std::uint16_t>(d.base + (r * d.columns + c) * 2);
-        const std::uint8_t ch = memory[offset], attr = memory[static_cast<std::uint16_t>(offset + 1)];
-        const Expected e = d.mono ? MonoCell(ch, attr) : ColourCell(ch, attr);
+        const std::uint8_t ch = page.Char(r, c), attr = page.Attr(r, c);
+        const Expected e = page.Mono() ? MonoCell(ch, attr) : ColourCell(ch, attr);
         const bool glyphOk = e.ch == U' ' ? blankShown : t.ch == e.ch;
         const bool colourOk = truecolor ? t.fg == -2 && t.bg == -2 && t.fgRgb == kVga[attr & 15] &&
                                               t.bgRgb == kVga[attr >> 4 & 7]
@@ -99,22 +95,12 @@ std::string Mismatches(const VtermScreen& term, int termRows, int termCols, bool
   return out.str();
 }
 
-void PutCell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
-  const pc::Display d = pc::CurrentDisplay();
-  const auto offset = static_cast<std::uint16_t>(d.base + (row * d.columns + col) * 2);
-  pc::Memory(d.segment)[offset] = ch;
-  pc::Memory(d.segment)[static_cast<std::uint16_t>(offset + 1)] = attr;
-}
-
-void LoadImage(const scene::Image& image) {
-  for (int i = 0; i < 2000; ++i) PutCell(i / 80, i % 80, image[2 * i], image[2 * i + 1]);
-}
-
 class RenderTest : public ::testing::Test {
  protected:
-  void Show() { term.Feed(renderer.Frame()); }
+  void Show() { term.Feed(renderer.Frame(page.View())); }
+  std::string Mismatches() const { return ::Mismatches(term, 25, 80, page); }
 
-  headless::Session session;
+  scene::Page page = scene::Mixed();
   host::Renderer renderer;
   VtermScreen term;
 };
@@ -124,44 +110,78 @@ TEST_F(RenderTest, EveryCharacterWithEveryAttributeReadsBack) {
   for (int frame = 0; frame * 2000 < 65536; ++frame) {
     for (int k = 0; k < 2000; ++k) {
       const int q = (frame * 2000 + k) & 0xFFFF;
-      PutCell(k / 80, k % 80, static_cast<std::uint8_t>(q), static_cast<std::uint8_t>((q >> 8) + 97 * (q & 0xFF)));
+      page.Put(k / 80, k % 80, static_cast<std::uint8_t>(q), static_cast<std::uint8_t>((q >> 8) + 97 * (q & 0xFF)));
     }
     Show();
-    ASSERT_EQ(Mismatches(term, 25, 80), "") << "frame " << frame;
+    ASSERT_EQ(Mismatches(), "") << "frame " << frame;
   }
   // And once more from nothing, in a fresh terminal.
   VtermScreen fresh;
   renderer.Invalidate();
-  fresh.Feed(renderer.Frame());
-  EXPECT_EQ(Mismatches(fresh, 25, 80), "");
+  fresh.Feed(renderer.Frame(page.View()));
+  EXPECT_EQ(::Mismatches(fresh, 25, 80, page), "");
 }
 
 TEST_F(RenderTest, NothingChangedWritesNothing) {
-  LoadImage(scene::Mixed());
+  page.cursor = {6, 30, CursorShape::Underline};
   Show();
-  EXPECT_EQ(renderer.Frame(), "");
+  EXPECT_EQ(renderer.Frame(page.View()), "");
+  // The same cells in another buffer are no change either.
+  const scene::Page copy = page;
+  EXPECT_EQ(renderer.Frame(copy.View()), "");
+}
+
+// Every part of the page counts: after each change the frame shows it.
+TEST_F(RenderTest, EveryPartOfThePageIsSeenChanged) {
+  const std::pair<const char*, void (*)(scene::Page&)> changes[] = {
+      {"cell", [](scene::Page& p) { p.Put(7, 7, 'Q', 0x4E); }},
+      {"attribute", [](scene::Page& p) { p.Put(7, 7, 'Q', 0x1E); }},
+      {"cursor row", [](scene::Page& p) { p.cursor.row = 4; }},
+      {"cursor column", [](scene::Page& p) { p.cursor.col = 4; }},
+      {"cursor shape", [](scene::Page& p) { p.cursor.shape = CursorShape::Underline; }},
+      {"cursor hidden", [](scene::Page& p) { p.cursor.shape = CursorShape::Hidden; }},
+      {"mono", [](scene::Page& p) {
+         scene::Page mono(25, 80, true);
+         for (int k = 0; k < 2000; ++k) mono.Put(k / 80, k % 80, p.Char(k / 80, k % 80), p.Attr(k / 80, k % 80));
+         mono.cursor = p.cursor;
+         p = mono;
+       }},
+  };
+  page.cursor = {3, 3, CursorShape::Block};
+  Show();
+  for (const auto& [what, change] : changes) {
+    change(page);
+    const std::string bytes = renderer.Frame(page.View());
+    term.Feed(bytes);
+    EXPECT_NE(bytes, "") << what;
+    EXPECT_EQ(Mismatches(), "") << what;
+    EXPECT_EQ(term.CursorVisible(), page.cursor.shape != CursorShape::Hidden) << what;
+    if (term.CursorVisible()) {
+      EXPECT_EQ(term.CursorRow(), page.cursor.row) << what;
+      EXPECT_EQ(term.CursorCol(), page.cursor.col) << what;
+    }
+  }
 }
 
 struct CursorCase {
   int row, col;
-  std::uint16_t shape;
+  CursorShape shape;
   bool visible;
   int termShape;  // VTERM_PROP_CURSORSHAPE_*: 1 block, 2 underline
 };
 
-TEST_F(RenderTest, CursorFollowsTheBiosCursor) {
+TEST_F(RenderTest, CursorAsThePageHasIt) {
   const CursorCase cases[] = {
-      {0, 0, 0x0607, true, 2},   {24, 79, 0x0607, true, 2}, {12, 40, 0x0107, true, 1},
-      {12, 41, 0x2000, false, 0}, {3, 7, 0x0B0C, true, 2},  {3, 8, 0x010C, true, 1},
-      {25, 0, 0x0607, false, 0},  {5, 80, 0x0607, false, 0}, {7, 7, 0x0706, false, 0},
-      {0, 79, 0x0007, true, 1},  {24, 0, 0x0607, true, 2},  {9, 30, 0x2607, false, 0},
+      {0, 0, CursorShape::Underline, true, 2}, {24, 79, CursorShape::Underline, true, 2},
+      {12, 40, CursorShape::Block, true, 1},   {12, 41, CursorShape::Hidden, false, 0},
+      {3, 7, CursorShape::Underline, true, 2}, {3, 8, CursorShape::Block, true, 1},
+      {25, 0, CursorShape::Underline, false, 0}, {5, 80, CursorShape::Block, false, 0},
+      {0, 79, CursorShape::Block, true, 1},    {24, 0, CursorShape::Underline, true, 2},
   };
-  LoadImage(scene::Mixed());
   for (const CursorCase& c : cases) {
-    bios::SetCursorPos(0, static_cast<std::uint8_t>(c.row), static_cast<std::uint8_t>(c.col));
-    bios::SetCursorShape(c.shape);
+    page.cursor = {c.row, c.col, c.shape};
     Show();
-    SCOPED_TRACE(testing::Message() << "cursor " << c.row << "," << c.col << " shape " << std::hex << c.shape);
+    SCOPED_TRACE(testing::Message() << "cursor " << c.row << "," << c.col << " shape " << int(c.shape));
     EXPECT_EQ(term.CursorVisible(), c.visible);
     if (c.visible) {
       EXPECT_EQ(term.CursorRow(), c.row);
@@ -169,25 +189,13 @@ TEST_F(RenderTest, CursorFollowsTheBiosCursor) {
       EXPECT_EQ(term.CursorShape(), c.termShape);
     }
   }
-  EXPECT_EQ(Mismatches(term, 25, 80), "");
-}
-
-TEST_F(RenderTest, CursorOfTheActivePage) {
-  bios::SetCursorPos(0, 1, 1);
-  bios::SetCursorPos(2, 10, 20);
-  bios::SetActivePage(2);
-  PutCell(10, 19, 'x', 0x1E);
-  Show();
-  EXPECT_EQ(term.CursorRow(), 10);
-  EXPECT_EQ(term.CursorCol(), 20);
-  EXPECT_EQ(Mismatches(term, 25, 80), "");
+  EXPECT_EQ(Mismatches(), "");
 }
 
 TEST_F(RenderTest, RandomChangesOverManyFramesReadBack) {
   std::mt19937 random(20261220);
-  LoadImage(scene::Mixed());
   Show();
-  ASSERT_EQ(Mismatches(term, 25, 80), "");
+  ASSERT_EQ(Mismatches(), "");
   const std::uint8_t attrs[] = {0x07, 0x17, 0x1F, 0x70, 0x4E, 0x8C, 0x30, 0x00, 0xF1};
   for (int frame = 0; frame < 300; ++frame) {
     const int edits = 1 + static_cast<int>(random() % 12);
@@ -196,105 +204,98 @@ TEST_F(RenderTest, RandomChangesOverManyFramesReadBack) {
       const std::uint8_t attr = attrs[random() % std::size(attrs)];
       switch (random() % 4) {
         case 0:  // one cell
-          PutCell(row, col, static_cast<std::uint8_t>(random()), attr);
+          page.Put(row, col, static_cast<std::uint8_t>(random()), attr);
           break;
         case 1: {  // a run of blanks, as a clear of a field or a line
           const int length = 1 + static_cast<int>(random() % (80 - col));
           const std::uint8_t blank = "\x20\x00\xFF"[random() % 3];
-          for (int c = col; c < col + length; ++c) PutCell(row, c, blank, attr);
+          page.Fill(row, col, row, col + length - 1, blank, attr);
           break;
         }
         case 2: {  // text
-          for (int c = col; c < std::min(80, col + 6); ++c) PutCell(row, c, static_cast<std::uint8_t>('a' + c % 26), attr);
+          for (int c = col; c < std::min(80, col + 6); ++c) page.Put(row, c, static_cast<std::uint8_t>('a' + c % 26), attr);
           break;
         }
         default:  // a cleared window to the end of the screen
-          if (random() % 8 == 0) bios::ScrollUp(0, attr, static_cast<std::uint8_t>(row), 0, 24, 79);
+          if (random() % 8 == 0) page.Fill(row, 0, 24, 79, ' ', attr);
           break;
       }
     }
     if (random() % 3 == 0) {
-      bios::SetCursorPos(0, static_cast<std::uint8_t>(random() % 26), static_cast<std::uint8_t>(random() % 80));
-      bios::SetCursorShape(random() % 2 ? 0x0607 : 0x2000);
+      page.cursor = {static_cast<int>(random() % 26), static_cast<int>(random() % 80),
+                     random() % 2 ? CursorShape::Underline : CursorShape::Hidden};
     }
     Show();
-    ASSERT_EQ(Mismatches(term, 25, 80), "") << "frame " << frame;
-    const bios::CursorInfo cursor = bios::GetCursor(0);
-    const bool visible = cursor.shape == 0x0607 && cursor.row < 25;
+    ASSERT_EQ(Mismatches(), "") << "frame " << frame;
+    const bool visible = page.cursor.shape != CursorShape::Hidden && page.cursor.row < 25;
     ASSERT_EQ(term.CursorVisible(), visible) << "frame " << frame;
     if (visible) {
-      ASSERT_EQ(term.CursorRow(), cursor.row);
-      ASSERT_EQ(term.CursorCol(), cursor.col);
+      ASSERT_EQ(term.CursorRow(), page.cursor.row);
+      ASSERT_EQ(term.CursorCol(), page.cursor.col);
     }
   }
 }
 
 TEST_F(RenderTest, ClearedScreensReadBack) {
   // Whole-screen and partial clears take the erase paths.
-  LoadImage(scene::Mixed());
   Show();
   for (std::uint8_t attr : {0x07, 0x1F, 0x70, 0x87}) {
-    bios::ScrollUp(0, attr, 0, 0, 24, 79);
+    page.Fill(0, 0, 24, 79, ' ', attr);
     Show();
-    ASSERT_EQ(Mismatches(term, 25, 80), "") << "attr " << int(attr);
-    bios::ScrollUp(0, 0x4E, 5, 10, 20, 79);
+    ASSERT_EQ(Mismatches(), "") << "attr " << int(attr);
+    page.Fill(5, 10, 20, 79, ' ', 0x4E);
     Show();
-    ASSERT_EQ(Mismatches(term, 25, 80), "") << "attr " << int(attr);
-    LoadImage(scene::Mixed());
+    ASSERT_EQ(Mismatches(), "") << "attr " << int(attr);
+    page = scene::Mixed();
     Show();
-    ASSERT_EQ(Mismatches(term, 25, 80), "") << "attr " << int(attr);
+    ASSERT_EQ(Mismatches(), "") << "attr " << int(attr);
   }
 }
 
 TEST(RenderTruecolor, ExactVgaPalette) {
-  headless::Session session;
   host::Renderer renderer({.truecolor = true});
   VtermScreen term;
-  for (int k = 0; k < 2000; ++k) PutCell(k / 80, k % 80, static_cast<std::uint8_t>('A' + k % 26), static_cast<std::uint8_t>(k * 7));
-  term.Feed(renderer.Frame());
-  EXPECT_EQ(Mismatches(term, 25, 80, true), "");
-  for (int k = 0; k < 2000; k += 3) PutCell(k / 80, k % 80, 0xDB, static_cast<std::uint8_t>(k * 13 + 5));
-  term.Feed(renderer.Frame());
-  EXPECT_EQ(Mismatches(term, 25, 80, true), "");
+  scene::Page page;
+  for (int k = 0; k < 2000; ++k) page.Put(k / 80, k % 80, static_cast<std::uint8_t>('A' + k % 26), static_cast<std::uint8_t>(k * 7));
+  term.Feed(renderer.Frame(page.View()));
+  EXPECT_EQ(Mismatches(term, 25, 80, page, true), "");
+  for (int k = 0; k < 2000; k += 3) page.Put(k / 80, k % 80, 0xDB, static_cast<std::uint8_t>(k * 13 + 5));
+  term.Feed(renderer.Frame(page.View()));
+  EXPECT_EQ(Mismatches(term, 25, 80, page, true), "");
 }
 
 TEST(RenderMono, MonochromeAttributeMeanings) {
-  headless::Session session(pc::Settings{.adapter = pc::Adapter::MDA});
-  ASSERT_TRUE(pc::CurrentDisplay().mono);
-  ASSERT_EQ(pc::CurrentDisplay().segment, pc::kMonoSegment);
   host::Renderer renderer;
   VtermScreen term;
+  scene::Page page(25, 80, true);
   const std::uint8_t attrs[] = {0x00, 0x07, 0x0F, 0x70, 0x78, 0x01, 0x09, 0x87, 0x8F, 0xF0, 0x80, 0x88, 0x17, 0x71, 0x02};
-  for (int k = 0; k < 2000; ++k) PutCell(k / 80, k % 80, static_cast<std::uint8_t>(k), attrs[k % std::size(attrs)]);
-  bios::SetCursorPos(0, 4, 5);
-  term.Feed(renderer.Frame());
-  EXPECT_EQ(Mismatches(term, 25, 80), "");
+  for (int k = 0; k < 2000; ++k) page.Put(k / 80, k % 80, static_cast<std::uint8_t>(k), attrs[k % std::size(attrs)]);
+  page.cursor = {4, 5, CursorShape::Underline};
+  term.Feed(renderer.Frame(page.View()));
+  EXPECT_EQ(Mismatches(term, 25, 80, page), "");
   EXPECT_TRUE(term.CursorVisible());
-  EXPECT_EQ(term.CursorShape(), 2);  // 0x0B0C: underline
+  EXPECT_EQ(term.CursorShape(), 2);
   // A run of underlined blanks stays underlined (no erase draws it).
-  for (int c = 10; c < 80; ++c) PutCell(3, c, ' ', 0x01);
-  term.Feed(renderer.Frame());
-  EXPECT_EQ(Mismatches(term, 25, 80), "");
+  page.Fill(3, 10, 3, 79, ' ', 0x01);
+  term.Feed(renderer.Frame(page.View()));
+  EXPECT_EQ(Mismatches(term, 25, 80, page), "");
 }
 
-TEST_F(RenderTest, FortyColumnMode) {
-  LoadImage(scene::Mixed());
+TEST_F(RenderTest, FortyColumnPage) {
   Show();
-  bios::SetMode(1);
-  ASSERT_EQ(pc::CurrentDisplay().columns, 40);
-  for (int k = 0; k < 1000; ++k) PutCell(k / 40, k % 40, static_cast<std::uint8_t>(k * 3), static_cast<std::uint8_t>(k));
-  bios::SetCursorPos(0, 20, 39);
+  page = scene::Page(25, 40);
+  for (int k = 0; k < 1000; ++k) page.Put(k / 40, k % 40, static_cast<std::uint8_t>(k * 3), static_cast<std::uint8_t>(k));
+  page.cursor = {20, 39, CursorShape::Underline};
   Show();
-  EXPECT_EQ(Mismatches(term, 25, 80), "");
+  EXPECT_EQ(Mismatches(), "");
   EXPECT_EQ(term.CursorRow(), 20);
   EXPECT_EQ(term.CursorCol(), 39);
-  bios::SetCursorPos(0, 20, 40);  // off the screen
+  page.cursor.col = 40;  // off the page
   Show();
   EXPECT_FALSE(term.CursorVisible());
-  bios::SetMode(3);
-  LoadImage(scene::Mixed());
+  page = scene::Mixed();
   Show();
-  EXPECT_EQ(Mismatches(term, 25, 80), "");
+  EXPECT_EQ(Mismatches(), "");
 }
 
 struct SizeCase {
@@ -303,78 +304,68 @@ struct SizeCase {
 
 TEST(RenderSize, ClippedOrExtendedToTheTerminal) {
   for (const SizeCase size : {SizeCase{30, 100}, SizeCase{20, 60}, SizeCase{25, 81}, SizeCase{1, 1}}) {
-    headless::Session session;
     host::Renderer renderer;
     renderer.Resize(size.rows, size.cols);
     VtermScreen term(size.rows, size.cols);
-    LoadImage(scene::Mixed());
-    bios::SetCursorPos(0, 22, 70);
-    term.Feed(renderer.Frame());
+    scene::Page page = scene::Mixed();
+    page.cursor = {22, 70, CursorShape::Underline};
+    term.Feed(renderer.Frame(page.View()));
     SCOPED_TRACE(testing::Message() << size.rows << "x" << size.cols);
-    EXPECT_EQ(Mismatches(term, size.rows, size.cols), "");
+    EXPECT_EQ(Mismatches(term, size.rows, size.cols, page), "");
     EXPECT_EQ(term.CursorVisible(), size.rows > 22 && size.cols > 70);
-    for (int k = 0; k < 2000; k += 7) PutCell(k / 80, k % 80, 'Z', 0x4F);
-    term.Feed(renderer.Frame());
-    EXPECT_EQ(Mismatches(term, size.rows, size.cols), "");
+    for (int k = 0; k < 2000; k += 7) page.Put(k / 80, k % 80, 'Z', 0x4F);
+    term.Feed(renderer.Frame(page.View()));
+    EXPECT_EQ(Mismatches(term, size.rows, size.cols, page), "");
   }
 }
 
 TEST_F(RenderTest, InvalidateRepaintsAfterTheTerminalWasDisturbed) {
-  LoadImage(scene::Mixed());
   Show();
   term.Feed("\x1b[m\x1b[2J\x1b[5;5Hnoise\x1b[41m more noise");
   renderer.Invalidate();
   Show();
-  EXPECT_EQ(Mismatches(term, 25, 80), "");
+  EXPECT_EQ(Mismatches(), "");
 }
 
 TEST_F(RenderTest, OneCellChangeWritesAtMostTwentyBytes) {
-  LoadImage(scene::Mixed());
-  bios::SetCursorShape(0x2000);
   Show();
-  const scene::Image image = scene::Mixed();
+  const scene::Page original = scene::Mixed();
   for (int k = 0; k < 2000; ++k) {
-    const std::uint8_t ch = image[2 * k] == 'x' ? 'y' : 'x';
-    PutCell(k / 80, k % 80, ch, image[2 * k + 1]);
-    const std::string bytes = renderer.Frame();
+    const int row = k / 80, col = k % 80;
+    page.Put(row, col, original.Char(row, col) == 'x' ? 'y' : 'x', original.Attr(row, col));
+    const std::string bytes = renderer.Frame(page.View());
     term.Feed(bytes);
     ASSERT_LE(bytes.size(), 20u) << "cell " << k;
     ASSERT_GT(bytes.size(), 0u);
   }
-  EXPECT_EQ(Mismatches(term, 25, 80), "");
+  EXPECT_EQ(Mismatches(), "");
 }
 
 TEST_F(RenderTest, TypingAtAVisibleCursorIsCheap) {
-  LoadImage(scene::Mixed());
-  bios::SetCursorPos(0, 6, 35);
+  page.cursor = {6, 35, CursorShape::Underline};
   Show();
   for (int col = 35; col < 39; ++col) {
-    PutCell(6, col, static_cast<std::uint8_t>('0' + col % 10), 0x30);
-    bios::SetCursorPos(0, 6, static_cast<std::uint8_t>(col + 1));
-    const std::string bytes = renderer.Frame();
+    page.Put(6, col, static_cast<std::uint8_t>('0' + col % 10), 0x30);
+    page.cursor.col = col + 1;
+    const std::string bytes = renderer.Frame(page.View());
     term.Feed(bytes);
     EXPECT_LE(bytes.size(), 20u);
     EXPECT_EQ(term.CursorCol(), col + 1);
   }
-  EXPECT_EQ(Mismatches(term, 25, 80), "");
+  EXPECT_EQ(Mismatches(), "");
 }
 
-}  // namespace
-
-namespace {
-
-TEST(RenderRows, FiftyRowScreenShownWholeOrClipped) {
+TEST(RenderRows, FiftyRowPageShownWholeOrClipped) {
   for (const int termRows : {50, 25}) {
-    headless::Session session(pc::Settings{.rows = 50});
-    ASSERT_EQ(pc::CurrentDisplay().rows, 50);
     host::Renderer renderer;
     renderer.Resize(termRows, 80);
     VtermScreen term(termRows, 80);
-    for (int k = 0; k < 4000; ++k) PutCell(k / 80, k % 80, static_cast<std::uint8_t>(k * 5), static_cast<std::uint8_t>(k / 3));
-    bios::SetCursorPos(0, 45, 3);
-    term.Feed(renderer.Frame());
+    scene::Page page(50, 80);
+    for (int k = 0; k < 4000; ++k) page.Put(k / 80, k % 80, static_cast<std::uint8_t>(k * 5), static_cast<std::uint8_t>(k / 3));
+    page.cursor = {45, 3, CursorShape::Underline};
+    term.Feed(renderer.Frame(page.View()));
     SCOPED_TRACE(testing::Message() << termRows << " terminal rows");
-    EXPECT_EQ(Mismatches(term, termRows, 80), "");
+    EXPECT_EQ(Mismatches(term, termRows, 80, page), "");
     EXPECT_EQ(term.CursorVisible(), termRows > 45);
     if (termRows > 45) {
       EXPECT_EQ(term.CursorRow(), 45);

@@ -1,25 +1,36 @@
-// A full screen of mixed content, as a program of this system paints it: a
-// menu bar, a shaded desktop, a framed dialog with text, an edit field, a
-// list, buttons and a shadow, a status line. The renderer's measurements
-// and the ncurses comparison paint this same image.
+// Pages for the renderer, and one full screen of mixed content as a program
+// of this system paints it: a menu bar, a shaded desktop, a framed dialog
+// with text, an edit field, a list, buttons and a shadow, a status line. The
+// renderer's measurements and the ncurses comparison paint this same image.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "host/terminal/renderer.h"
 #include "pc/cp437.h"
 
 namespace scene {
 
-using Image = std::array<std::uint8_t, 4000>;
-
-class Painter {
+// The cells, size, attribute meanings and cursor of a screen, shown to the
+// renderer through View().
+class Page {
  public:
-  explicit Painter(Image& image) : image_(image) {}
+  explicit Page(int rows = 25, int cols = 80, bool mono = false)
+      : rows_(rows), cols_(cols), mono_(mono), bytes_(static_cast<std::size_t>(rows) * cols * 2) {}
+
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+  bool Mono() const { return mono_; }
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  std::uint8_t Char(int row, int col) const { return bytes_[Index(row, col)]; }
+  std::uint8_t Attr(int row, int col) const { return bytes_[Index(row, col) + 1]; }
+  host::PageView View() const { return {bytes_, rows_, cols_, mono_, cursor}; }
+
   void Put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
-    image_[(row * 80 + col) * 2] = ch;
-    image_[(row * 80 + col) * 2 + 1] = attr;
+    bytes_[Index(row, col)] = ch;
+    bytes_[Index(row, col) + 1] = attr;
   }
   void Fill(int top, int left, int bottom, int right, std::uint8_t ch, std::uint8_t attr) {
     for (int r = top; r <= bottom; ++r)
@@ -28,8 +39,7 @@ class Painter {
   // UTF-8 text, every character one of code page 437.
   void Text(int row, int col, std::string_view utf8, std::uint8_t attr) {
     for (std::size_t i = 0; i < utf8.size();) {
-      Put(row, col++, static_cast<std::uint8_t>(cp437::FromUnicode(cp437::DecodeUtf8(utf8.data(), i))),
-          attr);
+      Put(row, col++, static_cast<std::uint8_t>(cp437::FromUnicode(cp437::DecodeUtf8(utf8.data(), i))), attr);
     }
   }
   void Frame(int top, int left, int bottom, int right, std::uint8_t attr) {
@@ -45,19 +55,24 @@ class Painter {
   // The shadow keeps the characters and darkens them.
   void Shadow(int top, int left, int bottom, int right) {
     for (int r = top; r <= bottom; ++r)
-      for (int c = left; c <= right; ++c) image_[(r * 80 + c) * 2 + 1] = 0x08;
+      for (int c = left; c <= right; ++c) Put(r, c, Char(r, c), 0x08);
   }
 
+  host::PageCursor cursor;  // hidden until set
+
  private:
-  Image& image_;
+  std::size_t Index(int row, int col) const { return static_cast<std::size_t>(row * cols_ + col) * 2; }
+
+  int rows_, cols_;
+  bool mono_;
+  std::vector<std::uint8_t> bytes_;
 };
 
-inline Image Mixed() {
-  Image image{};
-  Painter p(image);
+inline Page Mixed() {
+  Page p;
   p.Fill(0, 0, 0, 79, ' ', 0x70);
   p.Text(0, 1, " File   Edit   Station   Help", 0x70);
-  for (int col : {2, 9, 16, 26}) p.Put(0, col, image[col * 2], 0x74);
+  for (int col : {2, 9, 16, 26}) p.Put(0, col, p.Char(0, col), 0x74);
   p.Fill(1, 0, 23, 79, 0xB0, 0x17);
   p.Text(2, 3, "TORVA DESK \x10 packet-radio station", 0x1F);
 
@@ -88,7 +103,7 @@ inline Image Mixed() {
   p.Fill(24, 0, 24, 79, ' ', 0x30);
   p.Text(24, 1, "F1 Help │ F10 Save │ ESC Quit", 0x30);
   p.Text(24, 60, "\x0e 12:34:56", 0x3E);
-  return image;
+  return p;
 }
 
 }  // namespace scene

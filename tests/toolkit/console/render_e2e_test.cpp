@@ -9,17 +9,19 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/scr.h"
 #include "host/headless/headless.h"
 #include "host/terminal/renderer.h"
-#include "pc/cp437.h"
+#include "host/terminal/visible_page.h"
 #include "host/terminal/vterm_screen.h"
+#include "pc/cp437.h"
+#include "support/dos_colours.h"
 
 namespace {
 
-// DOS colour number to the ANSI index a terminal shows it with.
-constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+using dos_colours::Ansi;
 
 TEST(ScreenImageEndToEnd, EveryCellReadsBackFromTheTerminal) {
   headless::Session session;
@@ -44,7 +46,8 @@ TEST(ScreenImageEndToEnd, EveryCellReadsBackFromTheTerminal) {
   ScrSetCur(25, 80, 0);
   host::Renderer renderer;
   render_test::VtermScreen term;
-  term.Feed(renderer.Frame());
+  std::vector<std::uint8_t> wrapped;
+  term.Feed(renderer.Frame(host::VisiblePage(wrapped)));
 
   std::ostringstream wrong;
   int mismatches = 0;
@@ -54,7 +57,7 @@ TEST(ScreenImageEndToEnd, EveryCellReadsBackFromTheTerminal) {
       const render_test::TermCell t = term.Cell(row, col);
       const bool blank = ch == 0x00 || ch == 0x20 || ch == 0xFF;
       const bool glyphOk = blank ? t.ch == 0 || t.ch == U' ' : t.ch == cp437::kGlyph[ch];
-      const bool ok = glyphOk && t.fg == kAnsi[attr & 7] + (attr & 8) && t.bg == kAnsi[attr >> 4 & 7] &&
+      const bool ok = glyphOk && t.fg == Ansi(attr & 15) && t.bg == Ansi(attr >> 4 & 7) &&
                       t.blink == ((attr & 0x80) != 0);
       if (!ok && ++mismatches <= 8) {
         wrong << "(" << row << "," << col << ") char " << int(ch) << " attr " << int(attr) << ": U+" << std::hex

@@ -1,0 +1,57 @@
+#include "support/tmux_capture.h"
+
+#include <sstream>
+
+#include "pc/cp437.h"
+
+namespace tmux {
+namespace {
+
+// Applies one SGR parameter list as tmux writes it.
+void ApplySgr(const std::string& params, PaneCell& pen) {
+  std::vector<int> p;
+  std::stringstream s(params);
+  for (std::string item; std::getline(s, item, ';');) p.push_back(item.empty() ? 0 : std::stoi(item));
+  if (p.empty()) p.push_back(0);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const int v = p[i];
+    if (v == 0) pen = PaneCell{};
+    else if (v == 5) pen.blink = true;
+    else if (v == 25) pen.blink = false;
+    else if (v >= 30 && v <= 37) pen.fg = v - 30;
+    else if (v >= 90 && v <= 97) pen.fg = v - 90 + 8;
+    else if (v == 39) pen.fg = -1;
+    else if (v >= 40 && v <= 47) pen.bg = v - 40;
+    else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
+    else if (v == 49) pen.bg = -1;
+    else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+      (v == 38 ? pen.fg : pen.bg) = p[i + 2];
+      i += 2;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::vector<PaneCell>> ParseCapture(const std::vector<std::string>& rows) {
+  std::vector<std::vector<PaneCell>> cells;
+  PaneCell pen{};
+  for (const std::string& row : rows) {
+    std::vector<PaneCell>& out = cells.emplace_back();
+    for (std::size_t i = 0; i < row.size();) {
+      if (row[i] == '\x1b' && i + 1 < row.size() && row[i + 1] == '[') {
+        const std::size_t end = row.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
+        if (end == std::string::npos) break;
+        if (row[end] == 'm') ApplySgr(row.substr(i + 2, end - i - 2), pen);
+        i = end + 1;
+        continue;
+      }
+      PaneCell cell = pen;
+      cell.ch = cp437::DecodeUtf8(row.data(), i);
+      out.push_back(cell);
+    }
+  }
+  return cells;
+}
+
+}  // namespace tmux
