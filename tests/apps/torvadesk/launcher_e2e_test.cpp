@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "menu_expectations.h"
+#include "pc/cp437.h"
+#include "support/dos_colours.h"
+#include "support/tmux_capture.h"
 #include "support/tmux_session.h"
 
 namespace launcher_test {
@@ -20,66 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// One cell of capture-pane -e: the glyph and the ANSI colours it shows in
-// (-1: the terminal's default).
-struct Shown {
-  std::string glyph;
-  int fg = -1, bg = -1;
-};
-
-// Reads the SGR escapes of capture-pane -e; they carry over from row to row.
-std::vector<std::vector<Shown>> ParseCapture(const std::vector<std::string>& rows) {
-  std::vector<std::vector<Shown>> cells;
-  int fg = -1, bg = -1;
-  for (const std::string& row : rows) {
-    std::vector<Shown> line;
-    for (std::size_t i = 0; i < row.size();) {
-      if (row[i] == '\x1b' && i + 1 < row.size() && row[i + 1] == '[') {
-        const std::size_t end = row.find('m', i);
-        std::vector<int> params;
-        std::stringstream list(row.substr(i + 2, end - i - 2));
-        for (std::string p; std::getline(list, p, ';');) params.push_back(p.empty() ? 0 : std::stoi(p));
-        if (params.empty()) params.push_back(0);
-        for (std::size_t k = 0; k < params.size(); ++k) {
-          const int p = params[k];
-          if (p == 0) fg = bg = -1;
-          else if (p >= 30 && p <= 37) fg = p - 30;
-          else if (p >= 90 && p <= 97) fg = p - 90 + 8;
-          else if (p == 39) fg = -1;
-          else if (p >= 40 && p <= 47) bg = p - 40;
-          else if (p >= 100 && p <= 107) bg = p - 100 + 8;
-          else if (p == 49) bg = -1;
-          else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
-            (p == 38 ? fg : bg) = params[k + 2];
-            k += 2;
-          }
-        }
-        i = end + 1;
-        continue;
-      }
-      std::size_t len = 1;
-      const auto b = static_cast<unsigned char>(row[i]);
-      if (b >= 0xF0) len = 4;
-      else if (b >= 0xE0) len = 3;
-      else if (b >= 0xC0) len = 2;
-      line.push_back(Shown{row.substr(i, len), fg, bg});
-      i += len;
-    }
-    cells.push_back(line);
-  }
-  return cells;
-}
-
-// The ANSI colour of a DOS colour: blue/red and cyan/brown swap places.
-int Ansi(int dos) {
-  static const int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kMap[dos & 7] + (dos & 8);
-}
+using dos_colours::Ansi;
+using tmux::PaneCell;
 
 // The cell, or a blank in the default colours where tmux reported none.
-Shown At(const std::vector<std::vector<Shown>>& cells, int row, int col) {
+PaneCell At(const std::vector<std::vector<PaneCell>>& cells, int row, int col) {
   if (static_cast<std::size_t>(row) >= cells.size() || static_cast<std::size_t>(col) >= cells[row].size()) {
-    return Shown{" "};
+    return PaneCell{};
   }
   return cells[row][col];
 }
@@ -188,7 +138,7 @@ TEST_F(LauncherE2E, MainScreenAsDrawn) {
   Start();
   EXPECT_EQ(term->Format("#{cursor_flag}"), "1");
   const std::vector<Region> regions = MenuRegions();
-  const auto cells = ParseCapture(term->Capture(true));
+  const auto cells = tmux::ParseCapture(term->Capture(true));
   ASSERT_GE(cells.size(), 25u);
   std::vector<bool> seen(regions.size()), colours(regions.size());
   int checked = 0;
@@ -197,12 +147,12 @@ TEST_F(LauncherE2E, MainScreenAsDrawn) {
       const int winner = WinningRegion(regions, row, col);
       colours[winner] = true;
       if (static_cast<std::size_t>(col) >= cells[row].size()) continue;
-      const Shown& cell = cells[row][col];
+      const PaneCell& cell = cells[row][col];
       const int attr = regions[winner].attr;
       const std::string where = std::string(regions[winner].what) + " (" + std::to_string(row) + ", " +
                                 std::to_string(col) + ")";
       EXPECT_EQ(cell.bg, Ansi(attr >> 4 & 7)) << where;
-      if (cell.glyph != " ") {
+      if (cell.ch != U' ') {
         EXPECT_EQ(cell.fg, Ansi(attr & 0x0F)) << where;
       }
       seen[winner] = true;
@@ -301,10 +251,10 @@ TEST_F(LauncherE2E, AboutBoxAndAnyKeyBringsTheMenuBack) {
     ASSERT_TRUE(WaitForFocus(3));
     term->Key("Enter");
     ASSERT_TRUE(term->WaitForText("Press any key")) << term->Screen();
-    const auto cells = ParseCapture(term->Capture(true));
+    const auto cells = tmux::ParseCapture(term->Capture(true));
     auto text = [&cells](int row, int col, std::size_t length) {
       std::string out;
-      for (std::size_t i = 0; i < length; ++i) out += At(cells, row, col + static_cast<int>(i)).glyph;
+      for (std::size_t i = 0; i < length; ++i) cp437::AppendUtf8(out, At(cells, row, col + static_cast<int>(i)).ch);
       return out;
     };
     EXPECT_EQ(text(4, 11, 38), "                  T O R V A   D E S K ");
@@ -316,10 +266,10 @@ TEST_F(LauncherE2E, AboutBoxAndAnyKeyBringsTheMenuBack) {
     EXPECT_EQ(text(20, 34, 13), "Press any key");
     EXPECT_EQ(text(9, 11, 59), std::string(59, ' '));
     EXPECT_EQ(Cursor(), "12,5");
-    EXPECT_EQ(At(cells, 3, 10).glyph, "┌");
-    EXPECT_EQ(At(cells, 3, 70).glyph, "┐");
-    EXPECT_EQ(At(cells, 21, 10).glyph, "└");
-    EXPECT_EQ(At(cells, 21, 70).glyph, "┘");
+    EXPECT_EQ(At(cells, 3, 10).ch, U'┌');
+    EXPECT_EQ(At(cells, 3, 70).ch, U'┐');
+    EXPECT_EQ(At(cells, 21, 10).ch, U'└');
+    EXPECT_EQ(At(cells, 21, 70).ch, U'┘');
     EXPECT_EQ(At(cells, 12, 5).bg, Ansi(4));     // the red backdrop
     EXPECT_EQ(At(cells, 3, 10).fg, Ansi(0xB));   // frame: bright cyan on blue
     EXPECT_EQ(At(cells, 3, 10).bg, Ansi(1));
