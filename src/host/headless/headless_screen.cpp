@@ -1,5 +1,6 @@
 #include "host/headless/headless_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc/bios_video.h"
@@ -9,28 +10,14 @@
 namespace headless {
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::uint16_t CellOffset(int row, int col) {
   const pc::Display d = pc::CurrentDisplay();
   return static_cast<std::uint16_t>(d.base + (row * d.columns + col) * 2);
 }
 
 std::string Glyph(std::uint8_t ch) {
-  std::string s;
-  AppendUtf8(s, cp437::kGlyph[ch]);
-  return s;
+  const cp437::Utf8& u = cp437::kGlyphUtf8[ch];
+  return std::string(u.bytes, u.length);
 }
 
 // UTF-8 text of one row, cut or padded with blanks to `cols` glyphs.
@@ -39,7 +26,7 @@ std::string PadRow(const std::string& utf8, int cols) {
   std::size_t i = 0;
   int n = 0;
   while (i < utf8.size() && n < cols) {
-    AppendUtf8(out, cp437::DecodeUtf8(utf8.c_str(), i));
+    cp437::AppendUtf8(out, cp437::DecodeUtf8(utf8.c_str(), i));
     ++n;
   }
   for (; n < cols; ++n) out += ' ';
@@ -50,9 +37,9 @@ std::string PadRow(const std::string& utf8, int cols) {
 
 Image ScreenImage() {
   const pc::Display d = pc::CurrentDisplay();
-  const pc::Segment& memory = pc::Memory(d.segment);
-  Image image{};
-  for (std::size_t i = 0; i < image.size(); ++i) image[i] = memory[static_cast<std::uint16_t>(d.base + i)];
+  Image image(d.rows, d.columns);
+  std::vector<std::uint8_t> wrapped;
+  std::ranges::copy(pc::VisibleCells(d, wrapped), image.data());
   return image;
 }
 
@@ -64,22 +51,30 @@ std::uint8_t AttrAt(int row, int col) {
 
 std::string RowText(int row) {
   std::string out;
-  for (int col = 0; col < pc::CurrentDisplay().columns; ++col) AppendUtf8(out, cp437::kGlyph[CharAt(row, col)]);
+  for (int col = 0; col < pc::CurrentDisplay().columns; ++col) out += Glyph(CharAt(row, col));
   return out;
 }
 
 std::string DiffImages(const Image& expected, const Image& actual) {
+  const auto size = [](const Image& image) {
+    return std::to_string(image.Columns()) + " x " + std::to_string(image.Rows());
+  };
+  if (expected.Rows() != actual.Rows() || expected.Columns() != actual.Columns()) {
+    return "expected " + size(expected) + " cells, got " + size(actual) + "\n";
+  }
   std::string out;
   int shown = 0, differing = 0;
-  for (int cell = 0; cell < 2000; ++cell) {
+  const int columns = expected.Columns();
+  for (int cell = 0; cell < expected.Rows() * columns; ++cell) {
     const std::uint8_t ec = expected[cell * 2], ea = expected[cell * 2 + 1];
     const std::uint8_t ac = actual[cell * 2], aa = actual[cell * 2 + 1];
     if (ec == ac && ea == aa) continue;
     ++differing;
-    if (shown++ >= 40) continue;
+    if (shown == 40) continue;
+    ++shown;
     char line[120];
-    std::snprintf(line, sizeof line, "(%2d,%2d) expected '%s' %02X attr %02X, got '%s' %02X attr %02X\n", cell / 80,
-                  cell % 80, Glyph(ec).c_str(), ec, ea, Glyph(ac).c_str(), ac, aa);
+    std::snprintf(line, sizeof line, "(%2d,%2d) expected '%s' %02X attr %02X, got '%s' %02X attr %02X\n",
+                  cell / columns, cell % columns, Glyph(ec).c_str(), ec, ea, Glyph(ac).c_str(), ac, aa);
     out += line;
   }
   if (differing > shown) out += "... " + std::to_string(differing) + " cells differ in all\n";

@@ -45,8 +45,8 @@ class ListsTest : public ::testing::Test {
   // Cells whose character or attribute differ between two images.
   static std::vector<std::pair<int, int>> Changed(const headless::Image& a, const headless::Image& b) {
     std::vector<std::pair<int, int>> cells;
-    for (int i = 0; i < 2000; ++i)
-      if (a[2 * i] != b[2 * i] || a[2 * i + 1] != b[2 * i + 1]) cells.emplace_back(i / 80, i % 80);
+    for (int i = 0; i < a.Rows() * a.Columns(); ++i)
+      if (a[2 * i] != b[2 * i] || a[2 * i + 1] != b[2 * i + 1]) cells.emplace_back(i / a.Columns(), i % a.Columns());
     return cells;
   }
 
