@@ -23,7 +23,7 @@ struct PageCursor {
 // What the screen shows, as a value: the cells stay the caller's and are
 // read during Frame only.
 struct PageView {
-  std::span<const std::uint8_t> cells;  // rows x cols character/attribute pairs, row by row
+  std::span<const std::uint8_t> cells;  // at least rows x cols character/attribute pairs, row by row
   int rows = 25, cols = 80;
   bool mono = false;  // monochrome attribute meanings (mode 7)
   PageCursor cursor;
