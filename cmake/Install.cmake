@@ -1,0 +1,151 @@
+# What `cmake --install` puts where, and the Debian package (cpack -G DEB).
+#
+#   bin/torvadesk, bin/torvadesk-demo, bin/torvadesk-station   the programs
+#   libexec/torvadesk/SETUP.EXE                                 the setup program,
+#       linked into a station directory by torvadesk-station
+#   share/man/man1/                                             the man pages
+#   include/torvadesk/{pc,host,toolkit,windows}/                the toolkit's headers
+#   lib/libtorvadesk_*.a, lib/cmake/torvadesk/                  its libraries and CMake package
+#
+# Components: "runtime" (programs and man pages, the Debian package) and
+# "development" (headers, libraries, CMake package).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(TORVA_LIBEXEC_DIR ${CMAKE_INSTALL_LIBEXECDIR}/torvadesk)
+set(TORVA_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/torvadesk)
+add_subdirectory(${PROJECT_SOURCE_DIR}/man ${PROJECT_BINARY_DIR}/man)  # TORVA_MAN_PAGES
+
+# --- programs --------------------------------------------------------------
+
+install(TARGETS torvadesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(TARGETS setup RUNTIME DESTINATION ${TORVA_LIBEXEC_DIR} COMPONENT runtime)
+install(PROGRAMS $<TARGET_FILE:demo> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME torvadesk-demo
+        COMPONENT runtime)
+
+# torvadesk-station finds SETUP.EXE relative to where it is installed, so the
+# tree can be moved (and the Debian package's /usr works as any prefix).
+file(RELATIVE_PATH TORVA_SETUP_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${TORVA_LIBEXEC_DIR}/SETUP.EXE)
+configure_file(${PROJECT_SOURCE_DIR}/apps/torvadesk/torvadesk-station.in
+               ${PROJECT_BINARY_DIR}/torvadesk-station @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/torvadesk-station DESTINATION ${CMAKE_INSTALL_BINDIR}
+        COMPONENT runtime)
+
+install(FILES ${TORVA_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+
+# --- the toolkit as a CMake package -----------------------------------------
+
+# Target, then its name in the package (torvadesk::<name>).
+set(TORVA_PACKAGE_TARGETS
+  pc pc
+  host_terminal terminal
+  host_headless headless
+  toolkit_launcher toolkit_launcher
+  toolkit_setup toolkit_setup
+  windows windows)
+
+# The tree's include directories say src/<sub>; installed, the same headers
+# stand under include/torvadesk/<sub>, so the same #include lines work.
+function(torva_installed_include_dirs target)
+  get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+  if(NOT dirs)
+    return()
+  endif()
+  set(mapped)
+  foreach(dir ${dirs})
+    set(tree_dir)
+    foreach(root ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+      if(dir STREQUAL root OR dir MATCHES "^${root}/")
+        file(RELATIVE_PATH sub ${root} ${dir})
+        cmake_path(APPEND CMAKE_INSTALL_INCLUDEDIR torvadesk ${sub} OUTPUT_VARIABLE tree_dir)
+      endif()
+    endforeach()
+    if(DEFINED tree_dir)
+      list(APPEND mapped "$<BUILD_INTERFACE:${dir}>" "$<INSTALL_INTERFACE:${tree_dir}>")
+    else()
+      list(APPEND mapped "${dir}")
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${mapped}")
+endfunction()
+
+# The find_dependency lines the package config needs for the libraries the
+# exported targets link: pkg-config modules (PkgConfig::<prefix>) and Threads.
+# Plain library names and paths need nothing.
+function(torva_package_dependencies out)
+  set(found)
+  foreach(target ${ARGN})
+    get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(lib ${libs})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+      if(lib MATCHES "::" AND NOT lib MATCHES "^torvadesk::")
+        list(APPEND found ${lib})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(lines)
+  foreach(lib ${found})
+    if(lib STREQUAL "Threads::Threads")
+      string(APPEND lines "find_dependency(Threads)\n")
+    elseif(lib MATCHES "^PkgConfig::(.+)$")
+      set(prefix ${CMAKE_MATCH_1})
+      if(NOT ${prefix}_MODULE_NAME)
+        message(FATAL_ERROR "${lib}: pkg_check_modules with one module expected (cmake/Install.cmake)")
+      endif()
+      string(APPEND lines "find_dependency(PkgConfig)\n"
+        "pkg_check_modules(${prefix} REQUIRED QUIET IMPORTED_TARGET ${${prefix}_MODULE_NAME})\n")
+    else()
+      message(FATAL_ERROR "${lib}: cmake/Install.cmake does not know how the package finds it")
+    endif()
+  endforeach()
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+set(exported)
+while(TORVA_PACKAGE_TARGETS)
+  list(POP_FRONT TORVA_PACKAGE_TARGETS target name)
+  if(TARGET ${target})  # windows builds only where it has sources
+    set_target_properties(${target} PROPERTIES EXPORT_NAME ${name} OUTPUT_NAME torvadesk_${target})
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
+    torva_installed_include_dirs(${target})
+    list(APPEND exported ${target})
+  endif()
+endwhile()
+torva_package_dependencies(TORVA_PACKAGE_FIND_DEPENDENCIES ${exported})
+
+install(TARGETS ${exported} EXPORT torvadeskTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+# Every header of the tree, as it stands: the layout of src/ under
+# include/torvadesk/ (generated headers of the build tree included).
+foreach(root ${PROJECT_SOURCE_DIR}/src/ ${PROJECT_BINARY_DIR}/src/)
+  install(DIRECTORY ${root} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/torvadesk COMPONENT development
+          FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE PATTERN "CMakeFiles" EXCLUDE)
+endforeach()
+install(EXPORT torvadeskTargets NAMESPACE torvadesk:: DESTINATION ${TORVA_PACKAGE_DIR}
+        COMPONENT development)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/torvadeskConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/torvadeskConfig.cmake INSTALL_DESTINATION ${TORVA_PACKAGE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/torvadeskConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/torvadeskConfig.cmake ${PROJECT_BINARY_DIR}/torvadeskConfigVersion.cmake
+        DESTINATION ${TORVA_PACKAGE_DIR} COMPONENT development)
+
+# --- the Debian package: the programs and their man pages --------------------
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME torvadesk)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "TORVA DESK maintainers <torvadesk@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front end of a packet-radio station for text terminals")
+set(CPACK_PACKAGE_DESCRIPTION "The launcher torvadesk starts the station's programs; its setup\
+ program keeps the call sign and COM port in SETUP.CFG. Both run in an\
+ 80 x 25 text screen in any xterm-like terminal, tmux or the Linux console.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME torvadesk)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

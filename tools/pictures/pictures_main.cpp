@@ -1,0 +1,111 @@
+// pictures_<build> write DIR   draws this build's pictures into DIR
+// pictures_<build> check DIR   draws them and compares them pixel for pixel
+//                              with the PNG files in DIR
+// The fonts are the console fonts the build found (TORVA_PICTURE_FONTS,
+// separated by colons).
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "shots.h"
+
+namespace pictures {
+
+Screen Take(int (*program)(), const Script& script) {
+  headless::Session session;
+  session.Clock().Set(pc::LocalTime{2024, 6, 1, 6, 10, 30, 0, 0});
+  Screen screen;
+  bool taken = false;
+  script(session, [&] {
+    screen = CaptureScreen();
+    taken = true;
+  });
+  program();
+  if (!taken) throw std::runtime_error("the program ended before the picture was taken");
+  return screen;
+}
+
+namespace {
+
+std::vector<ConsoleFont> LoadFonts() {
+  std::vector<ConsoleFont> fonts;
+  std::istringstream paths(TORVA_PICTURE_FONTS);
+  for (std::string path; std::getline(paths, path, ':');) fonts.emplace_back(path);
+  return fonts;
+}
+
+// Runs the shot in a new empty directory, which goes again afterwards.
+Screen TakeInEmptyDirectory(const Shot& shot) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::current_path();
+  char pattern[] = "/tmp/torva-pictures-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+  const fs::path dir = pattern;
+  fs::current_path(dir);
+  struct Back {
+    fs::path home, dir;
+    ~Back() {
+      fs::current_path(home);
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } back{home, dir};
+  return shot.take();
+}
+
+// Empty when equal, else what differs.
+std::string Compare(const Pixels& want, const Pixels& have) {
+  if (want.width != have.width || want.height != have.height)
+    return "size " + std::to_string(have.width) + "x" + std::to_string(have.height) + ", drawn " +
+           std::to_string(want.width) + "x" + std::to_string(want.height);
+  long differing = 0, first = -1;
+  for (std::size_t i = 0; i < want.rgb.size(); i += 3)
+    if (want.rgb[i] != have.rgb[i] || want.rgb[i + 1] != have.rgb[i + 1] || want.rgb[i + 2] != have.rgb[i + 2]) {
+      if (differing++ == 0) first = static_cast<long>(i / 3);
+    }
+  if (differing == 0) return "";
+  return std::to_string(differing) + " pixels differ, the first at x " + std::to_string(first % want.width) +
+         ", y " + std::to_string(first / want.width);
+}
+
+}  // namespace
+
+}  // namespace pictures
+
+int main(int argc, char** argv) {
+  using namespace pictures;
+  const std::string mode = argc == 3 ? argv[1] : "";
+  if (mode != "write" && mode != "check") {
+    std::fprintf(stderr, "usage: %s write|check DIR\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path dir = std::filesystem::absolute(argv[2]);
+  int failures = 0;
+  try {
+    const std::vector<ConsoleFont> fonts = LoadFonts();
+    for (const Shot& shot : Shots()) {
+      const Pixels drawn = DrawScreen(TakeInEmptyDirectory(shot), fonts);
+      const std::string path = (dir / shot.file).string();
+      if (mode == "write") {
+        WritePng(path, drawn);
+        std::printf("%s\n", path.c_str());
+        continue;
+      }
+      const std::string difference = Compare(drawn, ReadPng(path));
+      if (!difference.empty()) {
+        std::printf("%s: %s; the picture is out of date (cmake --build <build> --target pictures)\n",
+                    path.c_str(), difference.c_str());
+        ++failures;
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+    return 1;
+  }
+  return failures == 0 ? 0 : 1;
+}

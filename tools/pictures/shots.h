@@ -1,0 +1,27 @@
+// The pictures of one build of the toolkit: each runs a program on the
+// headless front and takes the screen at one point of its script.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "host/headless/headless.h"
+#include "screen_picture.h"
+
+namespace pictures {
+
+struct Shot {
+  const char* file;            // its name in docs/
+  std::function<Screen()> take;  // runs in an empty current directory of its own
+};
+
+// Defined once for each build: launcher_shots.cpp, setup_shots.cpp.
+const std::vector<Shot>& Shots();
+
+// Runs the program on a fresh PC, with the clock at a fixed date, on the
+// script that `script` writes; the script calls `capture` where the picture
+// is taken. Throws std::runtime_error when the script did not reach it.
+using Script = std::function<void(headless::Session&, const std::function<void()>& capture)>;
+Screen Take(int (*program)(), const Script& script);
+
+}  // namespace pictures
