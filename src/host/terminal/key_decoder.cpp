@@ -222,112 +222,114 @@ void KeyDecoder::Ground(unsigned char b, std::vector<InputEvent>& out) {
 
 void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
   switch (state_) {
-    case State::Ground:
-      Ground(b, out);
-      return;
-
-    case State::Esc:
-      state_ = State::Ground;
-      if (b == '[') {
-        state_ = State::Csi;
-      } else if (b == 'O') {
-        state_ = State::Ss3;
-      } else if (b == ']' || b == '_' || b == '^') {
-        state_ = State::String;
-      } else if (b == kEscByte) {
-        // ESC ESC: the first was the key itself.
-        Key(key::kEsc, out);
-        state_ = State::Esc;
-      } else if (b >= 0x80) {
-        Ground(b, out);  // Alt with a character the PC has no Alt word for: the character
-      } else {
-        // Letters, digits, - and = have Alt words; any other byte is dropped
-        // with its ESC.
-        Key(key::Alt(static_cast<char>(b)), out);
-      }
-      return;
-
-    case State::String:
-      if (b == 0x07) state_ = State::Ground;
-      else if (b == kEscByte) state_ = State::Esc;  // ST is ESC \, which yields nothing
-      return;
-
-    case State::CsiLinux:
-      state_ = State::Ground;
-      if (b >= 'A' && b <= 'E') {
-        Key(FunctionWord(b - 'A' + 1, 0), out);
-      } else if (b < 0x20 || b == 0x7F) {
-        Ground(b, out);
-      }
-      return;
-
-    case State::MouseX10:
-      if (b < 0x20) {  // cannot be a report byte: the report was cut off
-        state_ = State::Ground;
-        Ground(b, out);
-        return;
-      }
-      seq_[seqLen_++] = b;
-      if (seqLen_ == 3) {
-        state_ = State::Ground;
-        DispatchX10Mouse(out);
-      }
-      return;
-
-    case State::Utf8:
-      if (b < 0x80 || b > 0xBF) {  // cut short: dropped, the byte starts anew
-        state_ = State::Ground;
-        Ground(b, out);
-        return;
-      }
-      codePoint_ = codePoint_ << 6 | (b & 0x3F);
-      if (--utf8Left_ > 0) return;
-      state_ = State::Ground;
-      {
-        static constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
-        const bool valid = codePoint_ >= kLeast[utf8Length_] && codePoint_ <= 0x10FFFF &&
-                           (codePoint_ < 0xD800 || codePoint_ > 0xDFFF);
-        const int ch = valid ? Cp437Of(codePoint_) : -1;
-        if (ch >= 0) Key(static_cast<std::uint16_t>(ch), out);
-      }
-      return;
-
+    case State::Ground: Ground(b, out); return;
+    case State::Esc: Escape(b, out); return;
+    case State::String: String(b); return;
+    case State::CsiLinux: CsiLinux(b, out); return;
+    case State::MouseX10: MouseX10(b, out); return;
+    case State::Utf8: Utf8(b, out); return;
     case State::Csi:
-    case State::Ss3: {
-      const bool csi = state_ == State::Csi;
-      if (csi && seqLen_ == 0 && !overlong_) {
-        if (b == '[') {
-          state_ = State::CsiLinux;
-          return;
-        }
-        if (b == 'M') {
-          state_ = State::MouseX10;
-          return;
-        }
-      }
-      const bool rxvtShift = csi && RxvtShiftFinal(b);
-      if (b >= 0x20 && b <= 0x3F && !rxvtShift) {  // parameter or intermediate
-        if (seqLen_ == kMaxSequence) {
-          overlong_ = true;
-          seqLen_ = 0;
-        }
-        seq_[seqLen_++] = b;
-        return;
-      }
-      if ((b >= 0x40 && b <= 0x7E) || rxvtShift) {
-        state_ = State::Ground;
-        if (!overlong_) csi ? DispatchCsi(b, out) : DispatchSs3(b, out);
-        seqLen_ = 0;
-        overlong_ = false;
-        return;
-      }
-      // A byte no sequence holds: the sequence is broken and dropped; the
-      // byte itself starts anew.
-      state_ = State::Ground;
-      Ground(b, out);
+    case State::Ss3: Sequence(b, out); return;
+  }
+}
+
+void KeyDecoder::Escape(unsigned char b, std::vector<InputEvent>& out) {
+  state_ = State::Ground;
+  if (b == '[') {
+    state_ = State::Csi;
+  } else if (b == 'O') {
+    state_ = State::Ss3;
+  } else if (b == ']' || b == '_' || b == '^') {
+    state_ = State::String;
+  } else if (b == kEscByte) {
+    // ESC ESC: the first was the key itself.
+    Key(key::kEsc, out);
+    state_ = State::Esc;
+  } else if (b >= 0x80) {
+    Ground(b, out);  // Alt with a character the PC has no Alt word for: the character
+  } else {
+    // Letters, digits, - and = have Alt words; any other byte is dropped
+    // with its ESC.
+    Key(key::Alt(static_cast<char>(b)), out);
+  }
+}
+
+void KeyDecoder::String(unsigned char b) {
+  if (b == 0x07) state_ = State::Ground;
+  else if (b == kEscByte) state_ = State::Esc;  // ST is ESC \, which yields nothing
+}
+
+void KeyDecoder::CsiLinux(unsigned char b, std::vector<InputEvent>& out) {
+  state_ = State::Ground;
+  if (b >= 'A' && b <= 'E') {
+    Key(FunctionWord(b - 'A' + 1, 0), out);
+  } else if (b < 0x20 || b == 0x7F) {
+    Ground(b, out);
+  }
+}
+
+void KeyDecoder::MouseX10(unsigned char b, std::vector<InputEvent>& out) {
+  if (b < 0x20) {  // cannot be a report byte: the report was cut off
+    state_ = State::Ground;
+    Ground(b, out);
+    return;
+  }
+  seq_[seqLen_++] = b;
+  if (seqLen_ == 3) {
+    state_ = State::Ground;
+    DispatchX10Mouse(out);
+  }
+}
+
+void KeyDecoder::Utf8(unsigned char b, std::vector<InputEvent>& out) {
+  if (b < 0x80 || b > 0xBF) {  // cut short: dropped, the byte starts anew
+    state_ = State::Ground;
+    Ground(b, out);
+    return;
+  }
+  codePoint_ = codePoint_ << 6 | (b & 0x3F);
+  if (--utf8Left_ > 0) return;
+  state_ = State::Ground;
+  static constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  const bool valid = codePoint_ >= kLeast[utf8Length_] && codePoint_ <= 0x10FFFF &&
+                     (codePoint_ < 0xD800 || codePoint_ > 0xDFFF);
+  const int ch = valid ? Cp437Of(codePoint_) : -1;
+  if (ch >= 0) Key(static_cast<std::uint16_t>(ch), out);
+}
+
+// The body of a CSI or SS3 sequence.
+void KeyDecoder::Sequence(unsigned char b, std::vector<InputEvent>& out) {
+  const bool csi = state_ == State::Csi;
+  if (csi && seqLen_ == 0 && !overlong_) {
+    if (b == '[') {
+      state_ = State::CsiLinux;
+      return;
+    }
+    if (b == 'M') {
+      state_ = State::MouseX10;
       return;
     }
   }
+  const bool rxvtShift = csi && RxvtShiftFinal(b);
+  if (b >= 0x20 && b <= 0x3F && !rxvtShift) {  // parameter or intermediate
+    if (seqLen_ == kMaxSequence) {
+      overlong_ = true;
+      seqLen_ = 0;
+    }
+    seq_[seqLen_++] = b;
+    return;
+  }
+  if ((b >= 0x40 && b <= 0x7E) || rxvtShift) {
+    state_ = State::Ground;
+    if (!overlong_) csi ? DispatchCsi(b, out) : DispatchSs3(b, out);
+    seqLen_ = 0;
+    overlong_ = false;
+    return;
+  }
+  // A byte no sequence holds: the sequence is broken and dropped; the
+  // byte itself starts anew.
+  state_ = State::Ground;
+  Ground(b, out);
 }
 
 // rxvt ends its shifted editing keys with '$' (ESC [ 2 $), which is an

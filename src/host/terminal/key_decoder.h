@@ -44,7 +44,14 @@ class KeyDecoder {
   static constexpr std::size_t kMaxSequence = 32;
 
   void Byte(unsigned char b, std::vector<InputEvent>& out);
+  // One function per state, each taking the next byte.
   void Ground(unsigned char b, std::vector<InputEvent>& out);
+  void Escape(unsigned char b, std::vector<InputEvent>& out);
+  void String(unsigned char b);
+  void CsiLinux(unsigned char b, std::vector<InputEvent>& out);
+  void MouseX10(unsigned char b, std::vector<InputEvent>& out);
+  void Utf8(unsigned char b, std::vector<InputEvent>& out);
+  void Sequence(unsigned char b, std::vector<InputEvent>& out);
   bool RxvtShiftFinal(unsigned char b) const;
   void DispatchCsi(unsigned char final, std::vector<InputEvent>& out);
   void DispatchSs3(unsigned char final, std::vector<InputEvent>& out);
