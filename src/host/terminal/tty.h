@@ -30,6 +30,12 @@ void Leave();
 // switch it, and the state Enter restores.
 std::string_view MouseReporting(bool on);
 
+// The terminal knows the kitty keyboard protocol: from now on its
+// "disambiguate escape codes" mode is on while the screen is up (pushed by
+// Enter, popped by Leave), so programs started meanwhile get the keys as
+// they were.
+void UseKittyKeys();
+
 // Writes all of the bytes to the terminal.
 void Write(std::string_view bytes);
 // The terminal's size in cells; false when it does not tell.

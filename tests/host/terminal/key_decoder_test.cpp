@@ -137,8 +137,70 @@ const std::vector<Case>& Cases() {
       {"smiley", "\xe2\x98\xba", {0x0001}},
       {"nbsp", "\xc2\xa0", {0x00FF}},
       {"text mixed", "a\xc3\xa9z", {0x1E61, 0x0082, 0x2C7A}},
-      // Bracketed paste: plain keys; a line feed inside is Enter.
-      {"paste", "\x1b[200~ab\ncd\x1b[201~", {0x1E61, 0x3062, key::kEnter, 0x2E63, 0x2064}},
+      // Bracketed paste: text only. Line ends, ESC, other control characters
+      // and keys are dropped; what follows the end marker is keys again.
+      {"paste", "\x1b[200~ab\ncd\x1b[201~", {0x1E61, 0x3062, 0x2E63, 0x2064}},
+      {"paste controls", "\x1b[200~a\r\tb\x1b\x1b[Ac\x7f\x01\x1b[201~\r", {0x1E61, 0x3062, 0x2E63, key::kEnter}},
+      {"paste esc then text", "\x1b[200~\x1bxq\x1b[201~", {0x2D78, 0x1071}},
+      {"paste keys", "\x1b[200~\x1b[21~\x1b[13;5u\x1bOM\x1b[27u\x1b[201~", {}},
+      {"paste utf8", "\x1b[200~\xc3\xa9\xe2\x98\xba\x1b[201~", {0x0082, 0x0001}},
+      // The kitty keyboard protocol: CSI code ; modifiers u.
+      {"kitty esc", "\x1b[27u", {key::kEsc}},
+      {"kitty alt-esc", "\x1b[27;3u", {key::kAltEsc}},
+      {"kitty ctrl-enter", "\x1b[13;5u", {key::kCtrlEnter}},
+      {"kitty alt-enter", "\x1b[13;3u", {key::kAltEnter}},
+      {"kitty ctrl-backspace", "\x1b[127;5u", {key::kCtrlBackspace}},
+      {"kitty alt-backspace", "\x1b[127;3u", {key::kAltBackspace}},
+      {"kitty ctrl-tab", "\x1b[9;5u", {key::kCtrlTab}},
+      {"kitty alt-tab", "\x1b[9;3u", {key::kAltTab}},
+      {"kitty shift-tab", "\x1b[9;2u", {key::kShiftTab}},
+      {"kitty ctrl-a", "\x1b[97;5u", {0x1E01}},
+      {"kitty ctrl-shift-a", "\x1b[97;6u", {0x1E01}},
+      {"kitty ctrl-a caps lock", "\x1b[97;69u", {0x1E01}},
+      {"kitty shift-a", "\x1b[97;2u", {0x1E41}},
+      {"kitty alt-a", "\x1b[97;3u", {0x1E00}},
+      {"kitty alt-shift-1", "\x1b[49;4u", {0x7800}},
+      {"kitty ctrl-[", "\x1b[91;5u", {0x1A1B}},
+      {"kitty ctrl-2", "\x1b[50;5u", {0x0300}},
+      {"kitty ctrl-; has no word", "\x1b[59;5ux", {0x2D78}},
+      {"kitty alt-[", "\x1b[91;3u", {0x1A00}},
+      {"kitty alt-]", "\x1b[93;3u", {0x1B00}},
+      {"kitty alt-;", "\x1b[59;3u", {0x2700}},
+      {"kitty alt-'", "\x1b[39;3u", {0x2800}},
+      {"kitty alt-`", "\x1b[96;3u", {0x2900}},
+      {"kitty alt-backslash", "\x1b[92;3u", {0x2B00}},
+      {"kitty alt-,", "\x1b[44;3u", {0x3300}},
+      {"kitty alt-.", "\x1b[46;3u", {0x3400}},
+      {"kitty alt-/", "\x1b[47;3u", {0x3500}},
+      {"kitty alt-minus", "\x1b[45;3u", {0x8200}},
+      {"kitty alt-=", "\x1b[61;3u", {0x8300}},
+      {"kitty alt-space", "\x1b[32;3u", {0x3920}},
+      {"kitty alt-e acute", "\x1b[233;3u", {0x0082}},
+      {"kitty pad enter", "\x1b[57414u", {key::kPadEnter}},
+      {"kitty pad enter num lock", "\x1b[57414;129u", {key::kPadEnter}},
+      {"kitty ctrl-pad enter", "\x1b[57414;5u", {key::kCtrlPadEnter}},
+      {"kitty alt-pad enter", "\x1b[57414;3u", {key::kAltPadEnter}},
+      {"kitty pad 0", "\x1b[57399u", {0x5230}},
+      {"kitty pad 7", "\x1b[57406u", {0x4737}},
+      {"kitty pad point", "\x1b[57409u", {0x532E}},
+      {"kitty pad slash", "\x1b[57410u", {0xE02F}},
+      {"kitty ctrl-pad star", "\x1b[57411;5u", {0x9600}},
+      {"kitty alt-pad minus", "\x1b[57412;3u", {0x4A00}},
+      {"kitty ctrl-pad plus", "\x1b[57413;5u", {0x9000}},
+      {"kitty pad left", "\x1b[57417u", {0x4B00}},
+      {"kitty ctrl-pad left", "\x1b[57417;5u", {0x7300}},
+      {"kitty pad home", "\x1b[57423u", {0x4700}},
+      {"kitty pad delete", "\x1b[57426u", {0x5300}},
+      {"kitty pad begin", "\x1b[57427u", {0x4C00}},
+      {"kitty pad equal has no word", "\x1b[57415ux", {0x2D78}},
+      {"kitty caps lock key", "\x1b[57358ux", {0x2D78}},
+      {"kitty f3", "\x1b[13~", {0x3D00}},
+      {"kitty shift-f3", "\x1b[13;2~", {0x5600}},
+      {"kitty alt-f1", "\x1b[1;3P", {0x6800}},
+      {"kitty ctrl-pad begin", "\x1b[1;5E", {0x8F00}},
+      {"kitty super-x as alt", "\x1b[120;9u", {0x2D00}},
+      {"kitty flags reply", "\x1b[?1ux", {0x2D78}},
+      {"device attributes reply", "\x1b[?62;22cx", {0x2D78}},
       // Broken and unknown input: dropped whole, what follows survives.
       {"unknown csi", "\x1b[99~x", {0x2D78}},
       {"unknown final", "\x1b[5yx", {0x2D78}},
@@ -229,8 +291,8 @@ TEST(KeyDecoder, PartialSequencesArePendingAndFlushDropsThem) {
     EXPECT_TRUE(out.empty()) << partial;
     d.Flush(out);
     EXPECT_FALSE(d.Pending());
-    // Only ESC O stands for a key of its own (Alt-O).
-    for (const InputEvent& e : out) EXPECT_EQ(e.word, 0x1800) << partial;
+    // Only ESC O and ESC [ stand for keys of their own (Alt-O, Alt-[).
+    for (const InputEvent& e : out) EXPECT_TRUE(e.word == 0x1800 || e.word == 0x1A00) << partial;
     out.clear();
     d.Feed("x", out);
     EXPECT_EQ(Hex(Words(out)), Hex({0x2D78})) << partial;
