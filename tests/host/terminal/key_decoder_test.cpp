@@ -351,3 +351,128 @@ TEST(KeyDecoder, MouseReports) {
 }
 
 }  // namespace
+
+namespace {
+
+// The front's clock, set by the test.
+std::int64_t now = 0;
+std::int64_t TestClock() { return now; }
+
+// Bytes that come at a time, and what the input gives.
+struct Arrival {
+  std::int64_t at;
+  std::string bytes;
+};
+struct TimedCase {
+  const char* name;
+  int loneEscMillis;
+  bool kitty;
+  std::vector<Arrival> arrivals;
+  std::vector<std::uint16_t> words;
+};
+
+// Plays the arrivals as the front does: before bytes come, pending input
+// whose time is up is flushed; at the end the input goes quiet.
+std::vector<std::uint16_t> Play(const TimedCase& c) {
+  KeyDecoder d(TestClock, c.loneEscMillis);
+  d.SetKittyKeys(c.kitty);
+  std::vector<InputEvent> out;
+  for (const Arrival& a : c.arrivals) {
+    now = a.at;
+    if (d.Pending() && now >= d.FlushDue()) d.Flush(out);
+    d.Feed(a.bytes, out);
+  }
+  d.Flush(out);
+  return Words(out);
+}
+
+TEST(KeyDecoder, SplitSequencesByTheClock) {
+  constexpr int kLocal = KeyDecoder::kLocalEscMillis, kRemote = KeyDecoder::kRemoteEscMillis;
+  const std::uint16_t kUp = 0x48E0, kBracket = 0x1A5B, kA = 0x1E41;
+  const std::vector<TimedCase> cases = {
+      {"esc then the rest in time", kLocal, false, {{0, "\x1b"}, {29, "[A"}}, {kUp}},
+      {"esc alone, local", kLocal, false, {{0, "\x1b"}, {30, "[A"}}, {key::kEsc, kBracket, kA}},
+      {"esc then the rest in time, remote", kRemote, false, {{0, "\x1b"}, {99, "[A"}}, {kUp}},
+      {"esc alone, remote", kRemote, false, {{0, "\x1b"}, {100, "[A"}}, {key::kEsc, kBracket, kA}},
+      {"begun sequence waits", kLocal, false, {{0, "\x1b["}, {499, "A"}}, {kUp}},
+      {"begun sequence gives up", kLocal, false, {{0, "\x1b["}, {500, "A"}}, {0x1A00, kA}},
+      {"parameters wait", kLocal, false, {{0, "\x1b[1;"}, {300, "5"}, {700, "D"}}, {0x73E0}},
+      {"ss3 gives up as alt-O", kLocal, false, {{0, "\x1bO"}, {500, "A"}}, {0x1800, kA}},
+      {"utf-8 waits", kLocal, false, {{0, "\xe2\x95"}, {400, "\x94"}}, {0x00C9}},
+      {"kitty esc at once", kLocal, true, {{0, "\x1b[27u"}, {1, "\x1b[27u"}}, {key::kEsc, key::kEsc}},
+      {"kitty esc byte waits for its sequence", kLocal, true, {{0, "\x1b"}, {400, "[27u"}}, {key::kEsc}},
+      {"paste open across a pause", kLocal, false, {{0, "\x1b[200~a"}, {999, "\rb"}}, {0x1E61, 0x3062}},
+      {"paste ends after a second of quiet", kLocal, false, {{0, "\x1b[200~a"}, {1000, "\rb"}},
+       {0x1E61, key::kEnter, 0x3062}},
+  };
+  for (const TimedCase& c : cases) EXPECT_EQ(Hex(Play(c)), Hex(c.words)) << c.name;
+}
+
+TEST(KeyDecoder, FlushIsDueAfterTheQuietTimeOfWhatIsPending) {
+  KeyDecoder d(TestClock, KeyDecoder::kRemoteEscMillis);
+  std::vector<InputEvent> out;
+  now = 1000;
+  d.Feed("\x1b", out);
+  EXPECT_EQ(d.FlushDue(), 1000 + KeyDecoder::kRemoteEscMillis);
+  d.Feed("[", out);
+  EXPECT_EQ(d.FlushDue(), 1000 + KeyDecoder::kSequenceMillis);
+  d.Feed("A", out);
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(Hex(Words(out)), Hex({0x48E0}));
+}
+
+TEST(KeyDecoder, PasteWithoutEndEndsAtItsBound) {
+  const std::string text(KeyDecoder::kMaxPaste, 'a');
+  const auto words = Words(Decode("\x1b[200~" + text + "\r"));
+  ASSERT_EQ(words.size(), text.size() + 1);
+  EXPECT_EQ(words.back(), key::kEnter);
+}
+
+// Strings of a key table decode first; where they do not match, the forms the
+// decoder knows by itself do. (As in vt100's entry, whose F5 is the keypad's
+// 4, and the Linux console's, whose Back-Tab is ESC Tab.)
+TEST(KeyDecoder, KeyTableStringsComeFirst) {
+  const host::KeyTable table = {{"\x1bOt", key::F(5)}, {"\x1bOx", key::F(10)}, {"\x1b\t", key::kShiftTab},
+                                {"\x1b[[Q", 0x4000}, {"x", key::F(1)}};
+  const std::vector<Case> cases = {
+      {"table f5", "\x1bOt", {key::F(5)}},
+      {"table f10", "\x1bOx", {key::F(10)}},
+      {"table back-tab", "\x1b\t", {key::kShiftTab}},
+      {"table beyond the fallback's forms", "\x1b[[Q", {0x4000}},
+      {"not from esc: as it is", "x", {0x2D78}},
+      {"fallback keypad", "\x1bOu", {0x4C35}},
+      {"fallback up", "\x1b[A", {0x48E0}},
+      {"fallback linux f1", "\x1b[[A", {0x3B00}},
+      {"esc before a table string", "\x1b\x1bOt", {key::kEsc, key::F(5)}},
+      {"esc alone", "\x1b", {key::kEsc}},
+      {"alt-O alone", "\x1bO", {0x1800}},
+      {"cut table string", "\x1bOq", {0x4F31}},
+      {"table string after text", "a\x1bOtb", {0x1E61, key::F(5), 0x3062}},
+      {"table string cut by a sequence", "\x1b[[\x1bOt", {key::F(5)}},
+      {"paste: no table", "\x1b[200~\x1bOtq\x1b[201~", {0x1071}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t at = 0; at <= c.bytes.size(); ++at) {
+      KeyDecoder d;
+      d.SetKeyTable(table);
+      std::vector<InputEvent> out;
+      d.Feed(c.bytes.substr(0, at), out);
+      d.Feed(c.bytes.substr(at), out);
+      d.Flush(out);
+      EXPECT_EQ(Hex(Words(out)), Hex(c.words)) << c.name << " split at " << at;
+    }
+  }
+}
+
+TEST(KeyDecoder, RepliesAreSeenAndYieldNoKeys) {
+  KeyDecoder d;
+  std::vector<InputEvent> out;
+  d.Feed("\x1b[?62;22c", out);
+  EXPECT_TRUE(d.SeenReplies().deviceAttributes);
+  EXPECT_FALSE(d.SeenReplies().kittyFlags);
+  d.Feed("\x1b[?0u", out);
+  EXPECT_TRUE(d.SeenReplies().kittyFlags);
+  EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
