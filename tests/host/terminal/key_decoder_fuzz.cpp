@@ -33,6 +33,16 @@ const std::set<std::uint16_t>& NamedWords() {
       w.insert(static_cast<std::uint16_t>(scan << 8 | 0xE0));
     for (int scan : {0x97, 0x98, 0x99, 0x9B, 0x9D, 0x9F, 0xA0, 0xA1, 0xA2, 0xA3})  // with Alt
       w.insert(static_cast<std::uint16_t>(scan << 8));
+    // The keypad with Num Lock off, and with Ctrl; its operators with Ctrl and Alt.
+    for (int scan : {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53,
+                     0x77, 0x8D, 0x84, 0x73, 0x74, 0x75, 0x91, 0x76, 0x92, 0x93,
+                     0x95, 0x96, 0x8E, 0x90, 0xA4, 0x37, 0x4A, 0x4E})
+      w.insert(static_cast<std::uint16_t>(scan << 8));
+    // Alt-ESC, Ctrl-/Alt-Enter (main and keypad), Alt-Backspace, Ctrl-/Alt-Tab,
+    // Ctrl-[ and Alt with punctuation.
+    for (std::uint16_t word : {0x0100, 0x1C0A, 0x1C00, 0xE00A, 0xA600, 0x0E00, 0x9400, 0xA500, 0x1A1B,
+                               0x1A00, 0x1B00, 0x2700, 0x2800, 0x2900, 0x2B00, 0x3300, 0x3400, 0x3500})
+      w.insert(word);
     for (char c = '0'; c <= '9'; ++c) w.insert(key::Alt(c));
     for (char c = 'a'; c <= 'z'; ++c) w.insert(key::Alt(c));
     w.insert(key::Alt('-'));
