@@ -248,10 +248,14 @@ std::int64_t KeyDecoder::FlushDue() const {
 }
 
 void KeyDecoder::Flush(std::vector<InputEvent>& out) {
-  // Held bytes matched no table string in time: they mean what they mean alone.
+  // Held bytes matched no table string in time: they mean what they mean
+  // alone (and hold nothing again meanwhile).
+  const KeyTable keys = std::move(keys_);
+  keys_.clear();
   const std::string held = std::move(held_);
   held_.clear();
   for (const char c : held) Byte(static_cast<unsigned char>(c), out);
+  keys_ = std::move(keys);
   if (state_ == State::Esc) Key(key::kEsc, out);
   if (state_ == State::Ss3 && seqLen_ == 0) Key(key::Alt('O'), out);
   if (state_ == State::Csi && seqLen_ == 0 && !overlong_) Key(key::AltEnhanced('['), out);

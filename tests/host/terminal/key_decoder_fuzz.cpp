@@ -65,8 +65,18 @@ void CheckEvent(const InputEvent& e) {
   Check(text || ascii || NamedWords().count(w) == 1);
 }
 
-std::vector<InputEvent> Run(std::string_view input, const std::vector<std::size_t>& cuts) {
+// Key strings as terminfo entries declare them (vt100's F5 and F10, the
+// Linux console's Back-Tab and F1), some of them prefixes of the decoder's
+// own forms.
+const host::KeyTable& Table() {
+  static const host::KeyTable table = {
+      {"\x1bOt", 0x3F00}, {"\x1bOx", 0x4400}, {"\x1b\t", 0x0F00}, {"\x1b[[A", 0x3B00}, {"\x1b[1;2P", 0x5400}};
+  return table;
+}
+
+std::vector<InputEvent> Run(std::string_view input, const std::vector<std::size_t>& cuts, bool withTable) {
   host::KeyDecoder d;
+  if (withTable) d.SetKeyTable(Table());
   std::vector<InputEvent> out;
   std::size_t from = 0;
   for (std::size_t cut : cuts) {
@@ -79,22 +89,28 @@ std::vector<InputEvent> Run(std::string_view input, const std::vector<std::size_
   return out;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto whole = Run(input, {});
+void CheckSplits(std::string_view input, bool withTable) {
+  const std::size_t size = input.size();
+  const auto whole = Run(input, {}, withTable);
   for (const InputEvent& e : whole) CheckEvent(e);
 
   std::vector<std::size_t> everyByte;
   for (std::size_t i = 1; i < size; ++i) everyByte.push_back(i);
-  Check(Run(input, everyByte) == whole);
+  Check(Run(input, everyByte, withTable) == whole);
 
   if (size <= 64) {
-    for (std::size_t at = 0; at <= size; ++at) Check(Run(input, {at}) == whole);
+    for (std::size_t at = 0; at <= size; ++at) Check(Run(input, {at}, withTable) == whole);
   } else {
-    Check(Run(input, {size / 2}) == whole);
-    Check(Run(input, {data[0] * size / 256}) == whole);
+    Check(Run(input, {size / 2}, withTable) == whole);
+    Check(Run(input, {static_cast<unsigned char>(input[0]) * size / 256}, withTable) == whole);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  CheckSplits(input, false);
+  CheckSplits(input, true);
   return 0;
 }
