@@ -13,65 +13,22 @@ namespace {
 
 constexpr unsigned char kEscByte = 0x1B;
 
-// Modifier bits as xterm counts them in its parameter (value - 1); meta
-// counts as Alt.
-constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+constexpr int kShift = key::kShiftHeld, kAlt = key::kAltHeld, kCtrl = key::kCtrlHeld;
 
-int ModifierBits(int parameter) {
-  if (parameter < 2 || parameter > 16) return 0;
-  const int bits = parameter - 1;
-  return (bits & (kShift | kAlt | kCtrl)) | ((bits & kMeta) ? kAlt : 0);
-}
-
-// The cursor block: scan codes plain (and shifted), with Ctrl, with Alt.
-// Plain and Ctrl forms are grey keys (0xE0); the Alt forms carry 0.
-enum class Block : std::uint8_t { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
-struct BlockScans {
-  std::uint8_t plain, ctrl, alt;
-};
-constexpr BlockScans kBlock[] = {
-    {0x47, 0x77, 0x97}, {0x48, 0x8D, 0x98}, {0x49, 0x84, 0x99}, {0x4B, 0x73, 0x9B},
-    {0x4D, 0x74, 0x9D}, {0x4F, 0x75, 0x9F}, {0x50, 0x91, 0xA0}, {0x51, 0x76, 0xA1},
-    {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3},
-};
-
-std::uint16_t BlockWord(Block key, int mods) {
-  const BlockScans& s = kBlock[static_cast<int>(key)];
-  if (mods & kAlt) return static_cast<std::uint16_t>(s.alt << 8);
-  if (mods & kCtrl) return key::Grey(static_cast<std::uint16_t>(s.ctrl << 8));
-  return key::Grey(static_cast<std::uint16_t>(s.plain << 8));
-}
-
-// F1-F12 (n 1-12) with Shift, Ctrl or Alt.
-std::uint16_t FunctionWord(int n, int mods) {
-  int scan;
-  if (n <= 10) {
-    scan = (mods & kAlt) ? 0x68 : (mods & kCtrl) ? 0x5E : (mods & kShift) ? 0x54 : 0x3B;
-    scan += n - 1;
-  } else {
-    scan = (mods & kAlt) ? 0x8B : (mods & kCtrl) ? 0x89 : (mods & kShift) ? 0x87 : 0x85;
-    scan += n - 11;
-  }
-  return static_cast<std::uint16_t>(scan << 8);
-}
-
-// The keypad 5 with Num Lock off.
-std::uint16_t CenterWord(int mods) {
-  if (mods & kAlt) return 0;
-  return (mods & kCtrl) ? 0x8F00 : 0x4C00;
-}
+using key::Block;
+using key::Pad;
 
 // The keys the final letter of CSI/SS3 A-D, H, F, E names; 0 for another.
 std::uint16_t CursorLetterWord(unsigned char final, int mods) {
   switch (final) {
-    case 'A': return BlockWord(Block::Up, mods);
-    case 'B': return BlockWord(Block::Down, mods);
-    case 'C': return BlockWord(Block::Right, mods);
-    case 'D': return BlockWord(Block::Left, mods);
-    case 'H': return BlockWord(Block::Home, mods);
-    case 'F': return BlockWord(Block::End, mods);
-    case 'E': return CenterWord(mods);
-    case 'P': case 'Q': case 'R': case 'S': return FunctionWord(final - 'P' + 1, mods);
+    case 'A': return key::GreyKey(Block::Up, mods);
+    case 'B': return key::GreyKey(Block::Down, mods);
+    case 'C': return key::GreyKey(Block::Right, mods);
+    case 'D': return key::GreyKey(Block::Left, mods);
+    case 'H': return key::GreyKey(Block::Home, mods);
+    case 'F': return key::GreyKey(Block::End, mods);
+    case 'E': return key::PadKey(Pad::Five, false, mods);
+    case 'P': case 'Q': case 'R': case 'S': return key::Function(final - 'P' + 1, mods);
     default: return 0;
   }
 }
@@ -80,36 +37,34 @@ std::uint16_t CursorLetterWord(unsigned char final, int mods) {
 // function keys. rxvt sends Shift-F3 to Shift-F10 as 25-34.
 std::uint16_t TildeWord(int code, int mods) {
   switch (code) {
-    case 1: case 7: return BlockWord(Block::Home, mods);
-    case 2: return BlockWord(Block::Ins, mods);
-    case 3: return BlockWord(Block::Del, mods);
-    case 4: case 8: return BlockWord(Block::End, mods);
-    case 5: return BlockWord(Block::PgUp, mods);
-    case 6: return BlockWord(Block::PgDn, mods);
-    case 11: case 12: case 13: case 14: case 15: return FunctionWord(code - 10, mods);
-    case 17: case 18: case 19: case 20: case 21: return FunctionWord(code - 11, mods);
-    case 23: case 24: return FunctionWord(code - 12, mods);
-    case 25: case 26: return FunctionWord(code - 22, mods | kShift);
-    case 28: case 29: return FunctionWord(code - 23, mods | kShift);
-    case 31: case 32: case 33: case 34: return FunctionWord(code - 24, mods | kShift);
+    case 1: case 7: return key::GreyKey(Block::Home, mods);
+    case 2: return key::GreyKey(Block::Ins, mods);
+    case 3: return key::GreyKey(Block::Del, mods);
+    case 4: case 8: return key::GreyKey(Block::End, mods);
+    case 5: return key::GreyKey(Block::PgUp, mods);
+    case 6: return key::GreyKey(Block::PgDn, mods);
+    case 11: case 12: case 13: case 14: case 15: return key::Function(code - 10, mods);
+    case 17: case 18: case 19: case 20: case 21: return key::Function(code - 11, mods);
+    case 23: case 24: return key::Function(code - 12, mods);
+    case 25: case 26: return key::Function(code - 22, mods | kShift);
+    case 28: case 29: return key::Function(code - 23, mods | kShift);
+    case 31: case 32: case 33: case 34: return key::Function(code - 24, mods | kShift);
     default: return 0;
   }
 }
 
 // SS3 finals of the application keypad.
 std::uint16_t KeypadWord(unsigned char final) {
-  static constexpr std::uint16_t kDigits[10] = {0x5230, 0x4F31, 0x5032, 0x5133, 0x4B34,
-                                                0x4C35, 0x4D36, 0x4737, 0x4838, 0x4939};
   switch (final) {
-    case 'M': return key::kPadEnter;
-    case 'j': return 0x372A;  // *
-    case 'k': return 0x4E2B;  // +
-    case 'm': return 0x4A2D;  // -
-    case 'n': return 0x532E;  // .
-    case 'o': return 0xE02F;  // /
+    case 'M': return key::PadKey(Pad::Enter, true, 0);
+    case 'j': return key::PadKey(Pad::Star, true, 0);
+    case 'k': return key::PadKey(Pad::Plus, true, 0);
+    case 'm': return key::PadKey(Pad::Minus, true, 0);
+    case 'n': return key::PadKey(Pad::Point, true, 0);
+    case 'o': return key::PadKey(Pad::Slash, true, 0);
     default: break;
   }
-  if (final >= 'p' && final <= 'y') return kDigits[final - 'p'];
+  if (final >= 'p' && final <= 'y') return key::PadKey(static_cast<Pad>(final - 'p'), true, 0);
   return 0;
 }
 
@@ -117,7 +72,47 @@ std::uint16_t KeypadWord(unsigned char final) {
 std::uint16_t RxvtArrowWord(unsigned char final, int mods) {
   static constexpr Block kArrows[4] = {Block::Up, Block::Down, Block::Right, Block::Left};
   if (final < 'a' || final > 'd') return 0;
-  return BlockWord(kArrows[final - 'a'], mods);
+  return key::GreyKey(kArrows[final - 'a'], mods);
+}
+
+// The kitty keyboard protocol's key numbers of the keypad, from KP_0 on:
+// digits 0-9, decimal, divide, multiply, subtract, add, enter, equal,
+// separator, then its cursor keys (left, right, up, down, page up, page down,
+// home, end, insert, delete, begin).
+constexpr int kKittyPadFirst = 57399, kKittyPadLast = 57427;
+std::uint16_t KittyPadWord(int code, int mods) {
+  static constexpr Pad kCursor[] = {Pad::Four,  Pad::Six, Pad::Eight, Pad::Two,   Pad::Nine, Pad::Three,
+                                    Pad::Seven, Pad::One, Pad::Zero,  Pad::Point, Pad::Five};
+  static constexpr Pad kOperators[] = {Pad::Slash, Pad::Star, Pad::Minus, Pad::Plus, Pad::Enter};
+  const int n = code - kKittyPadFirst;
+  if (n <= 10) return key::PadKey(static_cast<Pad>(n), true, mods);
+  if (n <= 15) return key::PadKey(kOperators[n - 11], true, mods);
+  if (n <= 17) return 0;  // equal and separator: not on the PC's keypad
+  return key::PadKey(kCursor[n - 18], false, mods);
+}
+
+// CSI code ; modifiers u: the kitty keyboard protocol's form for the keys its
+// legacy forms cannot tell apart. The code is the key's unshifted character,
+// or a number of its own.
+std::uint16_t KittyWord(int code, int mods) {
+  const bool alt = mods & kAlt, ctrl = mods & kCtrl;
+  switch (code) {
+    case 27: return alt ? key::kAltEsc : key::kEsc;
+    case 13: return alt ? key::kAltEnter : ctrl ? key::kCtrlEnter : key::kEnter;
+    case 9: return alt ? key::kAltTab : ctrl ? key::kCtrlTab : (mods & kShift) ? key::kShiftTab : key::kTab;
+    case 127: return alt ? key::kAltBackspace : ctrl ? key::kCtrlBackspace : key::kBackspace;
+    default: break;
+  }
+  if (code >= kKittyPadFirst && code <= kKittyPadLast) return KittyPadWord(code, mods);
+  if (code >= 0x20 && code < 0x7F) {
+    const char c = static_cast<char>(code);
+    if (alt) return key::AltEnhanced(c);
+    if (ctrl) return key::Ctrl(c);
+    return key::ForAscii(static_cast<unsigned char>((mods & kShift) ? key::Shifted(c) : c));
+  }
+  // A character beyond ASCII: itself, as text, whatever is held with it.
+  const int ch = code >= 0x80 ? cp437::FromUnicode(static_cast<char32_t>(code)) : -1;
+  return ch > 0 ? static_cast<std::uint16_t>(ch) : 0;
 }
 
 // Parameters of a CSI/SS3 sequence: numbers separated by ';', an empty one
@@ -155,26 +150,116 @@ std::uint16_t AsciiWord(unsigned char b) {
   return table[b];
 }
 
+// Whether a word is text: a character of its own (scan code 0), or a
+// printable ASCII key.
+bool IsText(std::uint16_t word) {
+  const unsigned char ch = word & 0xFF;
+  return ch != 0 && ((word >> 8) == 0 || (ch >= 0x20 && ch < 0x7F && word == AsciiWord(ch)));
+}
+
+// Where a table string stands to the bytes so far.
+enum class Match : std::uint8_t { None, Prefix, Whole };
+Match Find(const KeyTable& keys, std::string_view bytes, std::uint16_t& word) {
+  const auto it = std::lower_bound(keys.begin(), keys.end(), bytes,
+                                   [](const KeyString& k, std::string_view b) { return k.bytes < b; });
+  if (it == keys.end() || it->bytes.compare(0, bytes.size(), bytes) != 0) return Match::None;
+  word = it->word;
+  return it->bytes.size() == bytes.size() ? Match::Whole : Match::Prefix;
+}
+
 }  // namespace
 
+int HeldKeys(int parameter) {
+  constexpr int kMeta = 8 | 32;  // xterm's meta; the protocol's super and meta
+  if (parameter < 2 || parameter > 256) return 0;
+  const int bits = parameter - 1;
+  return (bits & (kShift | kAlt | kCtrl)) | ((bits & kMeta) ? kAlt : 0);
+}
+
+// In a paste only text counts: no key that moves, confirms or cancels.
 void KeyDecoder::Key(std::uint16_t word, std::vector<InputEvent>& out) {
-  if (word != 0) out.push_back({InputEvent::Kind::Key, word, 0, 0});
+  if (word != 0 && (!pasting_ || IsText(word))) out.push_back({InputEvent::Kind::Key, word, 0, 0});
 }
 
 void KeyDecoder::Mouse(std::uint16_t events, int col, int row, std::vector<InputEvent>& out) {
-  if (events != 0 && col >= 0 && row >= 0) out.push_back({InputEvent::Kind::Mouse, events, col, row});
+  if (events != 0 && col >= 0 && row >= 0 && !pasting_) out.push_back({InputEvent::Kind::Mouse, events, col, row});
+}
+
+void KeyDecoder::SetKeyTable(KeyTable keys) {
+  std::erase_if(keys, [](const KeyString& k) { return k.bytes.size() < 2 || k.bytes[0] != kEscByte || k.word == 0; });
+  // The first of two entries for the same string counts.
+  std::stable_sort(keys.begin(), keys.end(), [](const KeyString& a, const KeyString& b) { return a.bytes < b.bytes; });
+  keys.erase(std::unique(keys.begin(), keys.end(), [](const KeyString& a, const KeyString& b) { return a.bytes == b.bytes; }),
+             keys.end());
+  keys_ = std::move(keys);
+  Reset();
+}
+
+void KeyDecoder::Reset() {
+  state_ = State::Ground;
+  held_.clear();
+  seqLen_ = 0;
+  overlong_ = false;
+  pasting_ = false;
+  leftHeld_ = rightHeld_ = false;
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
-  for (const char c : bytes) Byte(static_cast<unsigned char>(c), out);
+  const std::int64_t now = clock_ ? clock_() : 0;
+  if (pasting_ && now - lastInput_ >= kPasteQuietMillis) pasting_ = false;
+  lastInput_ = now;
+  for (const char c : bytes) {
+    if (pasting_ && ++pasted_ > kMaxPaste) pasting_ = false;
+    Take(static_cast<unsigned char>(c), out);
+  }
+}
+
+std::int64_t KeyDecoder::FlushDue() const {
+  const bool loneEsc = (state_ == State::Esc && held_.empty()) || (state_ == State::Ground && held_.size() == 1);
+  return lastInput_ + (loneEsc && !kittyKeys_ ? loneEscMillis_ : kSequenceMillis);
 }
 
 void KeyDecoder::Flush(std::vector<InputEvent>& out) {
+  // Held bytes matched no table string in time: they mean what they mean
+  // alone (and hold nothing again meanwhile).
+  const KeyTable keys = std::move(keys_);
+  keys_.clear();
+  const std::string held = std::move(held_);
+  held_.clear();
+  for (const char c : held) Byte(static_cast<unsigned char>(c), out);
+  keys_ = std::move(keys);
   if (state_ == State::Esc) Key(key::kEsc, out);
   if (state_ == State::Ss3 && seqLen_ == 0) Key(key::Alt('O'), out);
+  if (state_ == State::Csi && seqLen_ == 0 && !overlong_) Key(key::AltEnhanced('['), out);
   state_ = State::Ground;
   seqLen_ = 0;
   overlong_ = false;
+}
+
+// Strings of the key table decode first, where a key may begin: bytes that
+// begin one are held until they make it whole or cannot; then the state
+// machine gets them as they came.
+void KeyDecoder::Take(unsigned char b, std::vector<InputEvent>& out) {
+  if (keys_.empty() || pasting_ || (state_ != State::Ground && held_.empty())) {
+    Byte(b, out);
+    return;
+  }
+  held_ += static_cast<char>(b);
+  std::uint16_t word = 0;
+  switch (Find(keys_, held_, word)) {
+    case Match::Whole:
+      held_.clear();
+      Key(word, out);
+      return;
+    case Match::Prefix:
+      return;
+    case Match::None:
+      break;
+  }
+  const std::string held = std::move(held_);
+  held_.clear();
+  Byte(static_cast<unsigned char>(held[0]), out);
+  for (std::size_t i = 1; i < held.size(); ++i) Take(static_cast<unsigned char>(held[i]), out);
 }
 
 void KeyDecoder::Ground(unsigned char b, std::vector<InputEvent>& out) {
@@ -182,8 +267,6 @@ void KeyDecoder::Ground(unsigned char b, std::vector<InputEvent>& out) {
   overlong_ = false;
   if (b == kEscByte) {
     state_ = State::Esc;
-  } else if (b == '\n' && pasting_) {
-    Key(key::kEnter, out);
   } else if (b < 0x80) {
     Key(AsciiWord(b), out);
   } else if (b >= 0xC2 && b <= 0xF4) {
@@ -196,112 +279,116 @@ void KeyDecoder::Ground(unsigned char b, std::vector<InputEvent>& out) {
 
 void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
   switch (state_) {
-    case State::Ground:
-      Ground(b, out);
-      return;
-
-    case State::Esc:
-      state_ = State::Ground;
-      if (b == '[') {
-        state_ = State::Csi;
-      } else if (b == 'O') {
-        state_ = State::Ss3;
-      } else if (b == ']' || b == '_' || b == '^') {
-        state_ = State::String;
-      } else if (b == kEscByte) {
-        // ESC ESC: the first was the key itself.
-        Key(key::kEsc, out);
-        state_ = State::Esc;
-      } else if (b >= 0x80) {
-        Ground(b, out);  // Alt with a character the PC has no Alt word for: the character
-      } else {
-        // Letters, digits, - and = have Alt words; any other byte is dropped
-        // with its ESC.
-        Key(key::Alt(static_cast<char>(b)), out);
-      }
-      return;
-
-    case State::String:
-      if (b == 0x07) state_ = State::Ground;
-      else if (b == kEscByte) state_ = State::Esc;  // ST is ESC \, which yields nothing
-      return;
-
-    case State::CsiLinux:
-      state_ = State::Ground;
-      if (b >= 'A' && b <= 'E') {
-        Key(FunctionWord(b - 'A' + 1, 0), out);
-      } else if (b < 0x20 || b == 0x7F) {
-        Ground(b, out);
-      }
-      return;
-
-    case State::MouseX10:
-      if (b < 0x20) {  // cannot be a report byte: the report was cut off
-        state_ = State::Ground;
-        Ground(b, out);
-        return;
-      }
-      seq_[seqLen_++] = b;
-      if (seqLen_ == 3) {
-        state_ = State::Ground;
-        DispatchX10Mouse(out);
-      }
-      return;
-
-    case State::Utf8:
-      if (b < 0x80 || b > 0xBF) {  // cut short: dropped, the byte starts anew
-        state_ = State::Ground;
-        Ground(b, out);
-        return;
-      }
-      codePoint_ = codePoint_ << 6 | (b & 0x3F);
-      if (--utf8Left_ > 0) return;
-      state_ = State::Ground;
-      {
-        static constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
-        const bool valid = codePoint_ >= kLeast[utf8Length_] && codePoint_ <= 0x10FFFF &&
-                           (codePoint_ < 0xD800 || codePoint_ > 0xDFFF);
-        const int ch = valid ? cp437::FromUnicode(codePoint_) : -1;
-        if (ch >= 0) Key(static_cast<std::uint16_t>(ch), out);
-      }
-      return;
-
+    case State::Ground: Ground(b, out); return;
+    case State::Esc: Escape(b, out); return;
+    case State::String: String(b); return;
+    case State::CsiLinux: CsiLinux(b, out); return;
+    case State::MouseX10: MouseX10(b, out); return;
+    case State::Utf8: Utf8(b, out); return;
     case State::Csi:
-    case State::Ss3: {
-      const bool csi = state_ == State::Csi;
-      if (csi && seqLen_ == 0 && !overlong_) {
-        if (b == '[') {
-          state_ = State::CsiLinux;
-          return;
-        }
-        if (b == 'M') {
-          state_ = State::MouseX10;
-          return;
-        }
-      }
-      const bool rxvtShift = csi && RxvtShiftFinal(b);
-      if (b >= 0x20 && b <= 0x3F && !rxvtShift) {  // parameter or intermediate
-        if (seqLen_ == kMaxSequence) {
-          overlong_ = true;
-          seqLen_ = 0;
-        }
-        seq_[seqLen_++] = b;
-        return;
-      }
-      if ((b >= 0x40 && b <= 0x7E) || rxvtShift) {
-        state_ = State::Ground;
-        if (!overlong_) csi ? DispatchCsi(b, out) : DispatchSs3(b, out);
-        seqLen_ = 0;
-        overlong_ = false;
-        return;
-      }
-      // A byte no sequence holds: the sequence is broken and dropped; the
-      // byte itself starts anew.
-      state_ = State::Ground;
-      Ground(b, out);
+    case State::Ss3: Sequence(b, out); return;
+  }
+}
+
+void KeyDecoder::Escape(unsigned char b, std::vector<InputEvent>& out) {
+  state_ = State::Ground;
+  if (pasting_ && b != '[' && b != 'O') {
+    Take(b, out);  // a pasted ESC is dropped; the sequences of keys are dropped whole
+  } else if (b == '[') {
+    state_ = State::Csi;
+  } else if (b == 'O') {
+    state_ = State::Ss3;
+  } else if (b == ']' || b == '_' || b == '^') {
+    state_ = State::String;
+  } else if (b == kEscByte) {
+    // ESC ESC: the first was the key itself.
+    Key(key::kEsc, out);
+    Take(b, out);
+  } else if (b >= 0x80) {
+    Take(b, out);  // Alt with a character the PC has no Alt word for: the character
+  } else {
+    // Letters, digits, - and = have Alt words; any other byte is dropped
+    // with its ESC.
+    Key(key::Alt(static_cast<char>(b)), out);
+  }
+}
+
+void KeyDecoder::String(unsigned char b) {
+  if (b == 0x07) state_ = State::Ground;
+  else if (b == kEscByte) state_ = State::Esc;  // ST is ESC \, which yields nothing
+}
+
+void KeyDecoder::CsiLinux(unsigned char b, std::vector<InputEvent>& out) {
+  state_ = State::Ground;
+  if (b >= 'A' && b <= 'E') {
+    Key(key::Function(b - 'A' + 1, 0), out);
+  } else if (b < 0x20 || b == 0x7F) {
+    Take(b, out);
+  }
+}
+
+void KeyDecoder::MouseX10(unsigned char b, std::vector<InputEvent>& out) {
+  if (b < 0x20) {  // cannot be a report byte: the report was cut off
+    state_ = State::Ground;
+    Take(b, out);
+    return;
+  }
+  seq_[seqLen_++] = b;
+  if (seqLen_ == 3) {
+    state_ = State::Ground;
+    DispatchX10Mouse(out);
+  }
+}
+
+void KeyDecoder::Utf8(unsigned char b, std::vector<InputEvent>& out) {
+  if (b < 0x80 || b > 0xBF) {  // cut short: dropped, the byte starts anew
+    state_ = State::Ground;
+    Take(b, out);
+    return;
+  }
+  codePoint_ = codePoint_ << 6 | (b & 0x3F);
+  if (--utf8Left_ > 0) return;
+  state_ = State::Ground;
+  static constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  const bool valid = codePoint_ >= kLeast[utf8Length_] && codePoint_ <= 0x10FFFF &&
+                     (codePoint_ < 0xD800 || codePoint_ > 0xDFFF);
+  const int ch = valid ? cp437::FromUnicode(codePoint_) : -1;
+  if (ch >= 0) Key(static_cast<std::uint16_t>(ch), out);
+}
+
+// The body of a CSI or SS3 sequence.
+void KeyDecoder::Sequence(unsigned char b, std::vector<InputEvent>& out) {
+  const bool csi = state_ == State::Csi;
+  if (csi && seqLen_ == 0 && !overlong_) {
+    if (b == '[') {
+      state_ = State::CsiLinux;
+      return;
+    }
+    if (b == 'M') {
+      state_ = State::MouseX10;
       return;
     }
   }
+  const bool rxvtShift = csi && RxvtShiftFinal(b);
+  if (b >= 0x20 && b <= 0x3F && !rxvtShift) {  // parameter or intermediate
+    if (seqLen_ == kMaxSequence) {
+      overlong_ = true;
+      seqLen_ = 0;
+    }
+    seq_[seqLen_++] = b;
+    return;
+  }
+  if ((b >= 0x40 && b <= 0x7E) || rxvtShift) {
+    state_ = State::Ground;
+    if (!overlong_) csi ? DispatchCsi(b, out) : DispatchSs3(b, out);
+    seqLen_ = 0;
+    overlong_ = false;
+    return;
+  }
+  // A byte no sequence holds: the sequence is broken and dropped; the
+  // byte itself starts anew.
+  state_ = State::Ground;
+  Take(b, out);
 }
 
 // rxvt ends its shifted editing keys with '$' (ESC [ 2 $), which is an
@@ -318,20 +405,31 @@ void KeyDecoder::DispatchCsi(unsigned char final, std::vector<InputEvent>& out) 
     if (final == 'M' || final == 'm') DispatchSgrMouse(final == 'm', out);
     return;
   }
+  if (seqLen_ > 0 && seq_[0] == '?') {  // the terminal's replies
+    if (final == 'u') replies_.kittyFlags = true;
+    if (final == 'c') replies_.deviceAttributes = true;
+    return;
+  }
   Params p;
   if (!ParseParams(seq_, seqLen_, p)) return;  // private or intermediate bytes: not a key
   const int first = p.count > 0 ? p.value[0] : 0;
-  const int mods = ModifierBits(p.count > 1 ? p.value[1] : 1);
+  const int mods = HeldKeys(p.count > 1 ? p.value[1] : 1);
   switch (final) {
     case '~':
-      if (first == 200) pasting_ = true;
-      else if (first == 201) pasting_ = false;
-      else Key(TildeWord(first, mods), out);
+      if (first == 200) {
+        pasting_ = true;
+        pasted_ = 0;
+      } else if (first == 201) {
+        pasting_ = false;
+      } else {
+        Key(TildeWord(first, mods), out);
+      }
       return;
     case '^': Key(TildeWord(first, mods | kCtrl), out); return;
     case '$': Key(TildeWord(first, mods | kShift), out); return;
     case '@': Key(TildeWord(first, mods | kCtrl | kShift), out); return;
     case 'Z': Key(key::kShiftTab, out); return;
+    case 'u': Key(KittyWord(first, mods), out); return;
     case 'a': case 'b': case 'c': case 'd': Key(RxvtArrowWord(final, mods | kShift), out); return;
     default:
       Key(CursorLetterWord(final, mods), out);
@@ -343,7 +441,7 @@ void KeyDecoder::DispatchSs3(unsigned char final, std::vector<InputEvent>& out) 
   Params p;
   if (!ParseParams(seq_, seqLen_, p)) return;
   // Some terminals put the modifier in SS3 (ESC O 5 D, ESC O 1;5 D).
-  const int mods = ModifierBits(p.count > 0 ? p.value[p.count - 1] : 1);
+  const int mods = HeldKeys(p.count > 0 ? p.value[p.count - 1] : 1);
   if (std::uint16_t word = CursorLetterWord(final, mods)) {
     Key(word, out);
   } else if (final >= 'a' && final <= 'd') {

@@ -1,11 +1,14 @@
 // Turns the bytes a terminal sends into BIOS key words and mouse events:
 // the forms of xterm, VT220, rxvt, tmux/screen and the Linux console, in
-// normal and application cursor/keypad modes, SGR and X10 mouse reports, and
+// normal and application cursor/keypad modes, the kitty keyboard protocol,
+// the key strings of the terminal's own entry, SGR and X10 mouse reports, and
 // UTF-8 text as code page 437. Anything it does not know is dropped whole.
+// Pasted text comes as typed characters and nothing else.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,22 +23,68 @@ struct InputEvent {
   bool operator==(const InputEvent&) const = default;
 };
 
+// The modifier keys (key::k*Held bits) of the modifier parameter xterm and
+// the kitty protocol send (1 + bits): meta and super count as Alt; hyper and
+// the lock keys change nothing.
+int HeldKeys(int parameter);
+
+// A key's bytes as the terminal's entry declares them, and the word they
+// stand for. Only strings that begin with ESC take part: single bytes mean
+// what they mean everywhere.
+struct KeyString {
+  std::string bytes;
+  std::uint16_t word = 0;
+};
+using KeyTable = std::vector<KeyString>;
+
 class KeyDecoder {
  public:
-  // How long input must stay quiet before a lone ESC counts as the ESC key.
-  static constexpr int kQuietMillis = 30;
+  // Milliseconds on a steady clock, read when bytes come in; without one,
+  // time stands still at 0.
+  using Clock = std::int64_t (*)();
+
+  // How long input must stay quiet before a lone ESC counts as the ESC key:
+  // on a local terminal, and where a key's bytes may arrive apart (a remote
+  // login, a serial line).
+  static constexpr int kLocalEscMillis = 30, kRemoteEscMillis = 100;
+  // How long a begun sequence waits for its end before it is given up.
+  static constexpr int kSequenceMillis = 500;
+  // A paste whose end marker never comes ends after this much text, or at
+  // the first input after this much quiet.
+  static constexpr std::size_t kMaxPaste = 64 * 1024;
+  static constexpr int kPasteQuietMillis = 1000;
+
+  KeyDecoder() = default;
+  KeyDecoder(Clock clock, int loneEscMillis) : clock_(clock), loneEscMillis_(loneEscMillis) {}
+
+  // Key strings that decode before the forms the decoder knows by itself.
+  void SetKeyTable(KeyTable keys);
+  // The terminal reports keys in the kitty keyboard protocol: ESC is never
+  // sent alone, so a lone ESC byte is the start of a sequence.
+  void SetKittyKeys(bool on) { kittyKeys_ = on; }
+  // Forgets what was begun (after the terminal was away).
+  void Reset();
 
   // Decodes the bytes and appends what they complete. The same bytes split
   // into any number of calls give the same events.
   void Feed(std::string_view bytes, std::vector<InputEvent>& out);
 
-  // A sequence is begun and not finished: wait up to kQuietMillis for more,
-  // then Flush.
-  bool Pending() const { return state_ != State::Ground; }
+  // A sequence is begun and not finished: wait until FlushDue for more, then
+  // Flush.
+  bool Pending() const { return state_ != State::Ground || !held_.empty(); }
+  // The time on the clock when the pending bytes have waited long enough.
+  std::int64_t FlushDue() const;
 
-  // The input went quiet: ESC alone is the ESC key, ESC O is Alt-O; any other
-  // unfinished sequence is dropped.
+  // The input went quiet: ESC alone is the ESC key, ESC O is Alt-O, ESC [ is
+  // Alt-[; any other unfinished sequence is dropped.
   void Flush(std::vector<InputEvent>& out);
+
+  // Replies of the terminal seen so far (they yield no keys).
+  struct Replies {
+    bool kittyFlags = false;         // CSI ? flags u: knows the kitty keyboard protocol
+    bool deviceAttributes = false;  // CSI ? ... c: primary device attributes
+  };
+  const Replies& SeenReplies() const { return replies_; }
 
  private:
   // String: the body of an OSC, APC or PM string (ESC ] _ ^), which no key
@@ -43,15 +92,33 @@ class KeyDecoder {
   enum class State : std::uint8_t { Ground, Esc, Csi, CsiLinux, Ss3, MouseX10, Utf8, String };
   static constexpr std::size_t kMaxSequence = 32;
 
+  // Take: the key table's matcher in front of the state machine (Byte).
+  void Take(unsigned char b, std::vector<InputEvent>& out);
   void Byte(unsigned char b, std::vector<InputEvent>& out);
+  // One function per state, each taking the next byte.
   void Ground(unsigned char b, std::vector<InputEvent>& out);
+  void Escape(unsigned char b, std::vector<InputEvent>& out);
+  void String(unsigned char b);
+  void CsiLinux(unsigned char b, std::vector<InputEvent>& out);
+  void MouseX10(unsigned char b, std::vector<InputEvent>& out);
+  void Utf8(unsigned char b, std::vector<InputEvent>& out);
+  void Sequence(unsigned char b, std::vector<InputEvent>& out);
   bool RxvtShiftFinal(unsigned char b) const;
   void DispatchCsi(unsigned char final, std::vector<InputEvent>& out);
   void DispatchSs3(unsigned char final, std::vector<InputEvent>& out);
   void DispatchSgrMouse(bool release, std::vector<InputEvent>& out);
   void DispatchX10Mouse(std::vector<InputEvent>& out);
   void Mouse(std::uint16_t events, int col, int row, std::vector<InputEvent>& out);
-  static void Key(std::uint16_t word, std::vector<InputEvent>& out);
+  void Key(std::uint16_t word, std::vector<InputEvent>& out);
+
+  Clock clock_ = nullptr;
+  int loneEscMillis_ = kLocalEscMillis;
+  bool kittyKeys_ = false;
+  KeyTable keys_;  // sorted by bytes
+  // Bytes that begin a string of the key table, not yet given to Byte.
+  std::string held_;
+  std::int64_t lastInput_ = 0;
+  Replies replies_;
 
   State state_ = State::Ground;
   // The parameter and intermediate bytes of a CSI or SS3 sequence, or the
@@ -63,6 +130,7 @@ class KeyDecoder {
   char32_t codePoint_ = 0;
   int utf8Left_ = 0, utf8Length_ = 0;
   bool pasting_ = false;      // inside a bracketed paste
+  std::size_t pasted_ = 0;    // its bytes so far
   bool leftHeld_ = false, rightHeld_ = false;  // X10 releases name no button
 };
 

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "host/terminal/esc_delay.h"
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/kitty_query.h"
 #include "host/terminal/renderer.h"
+#include "host/terminal/terminfo_keys.h"
 #include "host/terminal/tty.h"
 #include "host/terminal/visible_page.h"
 #include "pc/bios_keyboard.h"
@@ -45,9 +48,19 @@ RenderOptions OptionsFromEnvironment() {
 
 class TerminalFront final : public pc::Front {
  public:
-  explicit TerminalFront(RenderOptions options) : renderer_(options) {}
+  explicit TerminalFront(RenderOptions options)
+      : renderer_(options), decoder_(NowMillis, LoneEscMillis(tty::Fd())) {
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && terminfo::Load(term)) decoder_.SetKeyTable(terminfo::Keys(term));
+  }
 
-  void Start() { TakeBack(); }
+  void Start() {
+    TakeBack();
+    if (AskForKittyKeys(decoder_, events_)) {
+      tty::UseKittyKeys();
+      decoder_.SetKittyKeys(true);
+    }
+  }
 
   void WaitForInput(bool block) override {
     Show();
@@ -57,7 +70,7 @@ class TerminalFront final : public pc::Front {
       const std::int64_t now = NowMillis();
       std::int64_t wake = block ? -1 : deadline;
       const auto sooner = [&wake](std::int64_t t) { wake = wake < 0 ? t : std::min(wake, t); };
-      if (decoder_.Pending()) sooner(lastInput_ + KeyDecoder::kQuietMillis);
+      if (decoder_.Pending()) sooner(decoder_.FlushDue());
       if (!events_.empty()) sooner(nextButtonChange_);
       const int timeout = wake < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, wake - now));
       pollfd fds[2] = {{tty::Fd(), POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
@@ -73,7 +86,7 @@ class TerminalFront final : public pc::Front {
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         if (ReadInput() && Deliver()) return;
       } else if (ready == 0) {
-        if (decoder_.Pending() && NowMillis() - lastInput_ >= KeyDecoder::kQuietMillis) decoder_.Flush(events_);
+        if (decoder_.Pending() && NowMillis() >= decoder_.FlushDue()) decoder_.Flush(events_);
         if (Deliver()) return;
       }
       if (!block && NowMillis() >= deadline && !decoder_.Pending()) return;
@@ -130,7 +143,7 @@ class TerminalFront final : public pc::Front {
   void TakeBack() {
     tty::Enter();
     up_ = true;
-    decoder_ = KeyDecoder{};
+    decoder_.Reset();
     FitToTerminal();
   }
 
@@ -151,7 +164,6 @@ class TerminalFront final : public pc::Front {
     char buf[4096];
     const ssize_t n = read(tty::Fd(), buf, sizeof buf);
     if (n > 0) {
-      lastInput_ = NowMillis();
       decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)), events_);
       return true;
     }
@@ -197,7 +209,6 @@ class TerminalFront final : public pc::Front {
   std::vector<std::uint8_t> wrappedPage_;  // the visible page where it wraps in video memory
   KeyDecoder decoder_;
   std::vector<InputEvent> events_;
-  std::int64_t lastInput_ = 0;
   std::int64_t nextButtonChange_ = 0;
   bool up_ = false;
   bool mouseOn_ = false;

@@ -19,6 +19,10 @@ namespace {
 constexpr char kEnterBytes[] = "\x1b[?1049h\x1b=\x1b[?2004h";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// The kitty keyboard protocol's "disambiguate escape codes" mode, pushed on
+// the alternate screen's own stack and popped before leaving it.
+constexpr char kKittyKeysPush[] = "\x1b[>1u";
+constexpr char kKittyKeysPop[] = "\x1b[<u";
 // Mouse off, paste off, keypad normal, colours reset, cursor shape default
 // and shown, normal screen.
 constexpr char kLeaveBytes[] =
@@ -34,6 +38,7 @@ int ttyFd = -1;
 termios saved{};
 volatile sig_atomic_t up = 0;
 volatile sig_atomic_t mouseOn = 0;
+volatile sig_atomic_t kittyKeys = 0, kittyKeysPushed = 0;
 volatile sig_atomic_t childRunning = 0;
 int savedStderr = -1;  // the real stderr while ours is held
 int heldStderr = -1;   // where it goes meanwhile
@@ -95,6 +100,13 @@ class SignalsHeld {
  private:
   sigset_t previous_;
 };
+
+// Once per stay on the alternate screen, however often Enter runs.
+void PushKittyKeys() {
+  if (!kittyKeys || kittyKeysPushed) return;
+  WriteRaw(ttyFd, kKittyKeysPush, sizeof kKittyKeysPush - 1);
+  kittyKeysPushed = 1;
+}
 
 void Notify(char event) {
   const int keep = errno;
@@ -210,6 +222,7 @@ void Close() {
     *fd = -1;
   }
   mouseOn = 0;
+  kittyKeys = 0;
 }
 
 int Fd() { return ttyFd; }
@@ -228,6 +241,7 @@ void Enter() {
   HoldStderr();
   WriteRaw(ttyFd, kEnterBytes, sizeof kEnterBytes - 1);
   if (mouseOn) WriteRaw(ttyFd, kMouseOn, sizeof kMouseOn - 1);
+  PushKittyKeys();
   up = 1;
 }
 
@@ -238,6 +252,8 @@ void Leave() {
     const SignalsHeld held;
     if (up) {
       up = 0;
+      if (kittyKeysPushed) WriteRaw(ttyFd, kKittyKeysPop, sizeof kKittyKeysPop - 1);
+      kittyKeysPushed = 0;
       WriteRaw(ttyFd, kLeaveBytes, sizeof kLeaveBytes - 1);
       tcsetattr(ttyFd, TCSADRAIN, &saved);
       tcflush(ttyFd, TCIFLUSH);  // replies and keys meant for us
@@ -271,6 +287,12 @@ int TakeEvents() {
   while ((n = read(eventPipe[0], buf, sizeof buf)) > 0)
     for (ssize_t i = 0; i < n; ++i) events |= buf[i];
   return events;
+}
+
+void UseKittyKeys() {
+  const SignalsHeld held;
+  kittyKeys = 1;
+  if (up) PushKittyKeys();
 }
 
 void SetChildRunning(bool running) { childRunning = running; }

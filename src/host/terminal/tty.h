@@ -18,10 +18,11 @@ void Close();
 int Fd();
 
 // Raw mode, alternate screen, application keypad, bracketed paste, mouse
-// reporting if it is on; what the program writes to stderr is held from now.
+// reporting if it is on, the kitty keyboard mode if the terminal knows it; what the program writes to stderr is held from now.
 // Calling it again while up applies all of it again.
 void Enter();
-// Cooked mode as it was, normal screen, cursor shown, mouse reporting off,
+// Cooked mode as it was, the kitty keyboard mode popped, normal screen,
+// cursor shown, mouse reporting off,
 // pending input (terminal replies) drained, then the held stderr written out.
 // Async-signal-safe; does nothing when the screen is not up.
 void Leave();
@@ -29,6 +30,12 @@ void Leave();
 // Mouse reporting (1000/1002/1006) while the screen is up: the bytes that
 // switch it, and the state Enter restores.
 std::string_view MouseReporting(bool on);
+
+// The terminal knows the kitty keyboard protocol: from now on its
+// "disambiguate escape codes" mode is on while the screen is up (pushed by
+// Enter, popped by Leave), so programs started meanwhile get the keys as
+// they were.
+void UseKittyKeys();
 
 // Writes all of the bytes to the terminal.
 void Write(std::string_view bytes);

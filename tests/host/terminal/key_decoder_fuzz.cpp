@@ -33,6 +33,16 @@ const std::set<std::uint16_t>& NamedWords() {
       w.insert(static_cast<std::uint16_t>(scan << 8 | 0xE0));
     for (int scan : {0x97, 0x98, 0x99, 0x9B, 0x9D, 0x9F, 0xA0, 0xA1, 0xA2, 0xA3})  // with Alt
       w.insert(static_cast<std::uint16_t>(scan << 8));
+    // The keypad with Num Lock off, and with Ctrl; its operators with Ctrl and Alt.
+    for (int scan : {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53,
+                     0x77, 0x8D, 0x84, 0x73, 0x74, 0x75, 0x91, 0x76, 0x92, 0x93,
+                     0x95, 0x96, 0x8E, 0x90, 0xA4, 0x37, 0x4A, 0x4E})
+      w.insert(static_cast<std::uint16_t>(scan << 8));
+    // Alt-ESC, Ctrl-/Alt-Enter (main and keypad), Alt-Backspace, Ctrl-/Alt-Tab,
+    // Ctrl-[ and Alt with punctuation.
+    for (std::uint16_t word : {0x0100, 0x1C0A, 0x1C00, 0xE00A, 0xA600, 0x0E00, 0x9400, 0xA500, 0x1A1B,
+                               0x1A00, 0x1B00, 0x2700, 0x2800, 0x2900, 0x2B00, 0x3300, 0x3400, 0x3500})
+      w.insert(word);
     for (char c = '0'; c <= '9'; ++c) w.insert(key::Alt(c));
     for (char c = 'a'; c <= 'z'; ++c) w.insert(key::Alt(c));
     w.insert(key::Alt('-'));
@@ -55,8 +65,18 @@ void CheckEvent(const InputEvent& e) {
   Check(text || ascii || NamedWords().count(w) == 1);
 }
 
-std::vector<InputEvent> Run(std::string_view input, const std::vector<std::size_t>& cuts) {
+// Key strings as terminfo entries declare them (vt100's F5 and F10, the
+// Linux console's Back-Tab and F1), some of them prefixes of the decoder's
+// own forms.
+const host::KeyTable& Table() {
+  static const host::KeyTable table = {
+      {"\x1bOt", 0x3F00}, {"\x1bOx", 0x4400}, {"\x1b\t", 0x0F00}, {"\x1b[[A", 0x3B00}, {"\x1b[1;2P", 0x5400}};
+  return table;
+}
+
+std::vector<InputEvent> Run(std::string_view input, const std::vector<std::size_t>& cuts, bool withTable) {
   host::KeyDecoder d;
+  if (withTable) d.SetKeyTable(Table());
   std::vector<InputEvent> out;
   std::size_t from = 0;
   for (std::size_t cut : cuts) {
@@ -69,22 +89,28 @@ std::vector<InputEvent> Run(std::string_view input, const std::vector<std::size_
   return out;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto whole = Run(input, {});
+void CheckSplits(std::string_view input, bool withTable) {
+  const std::size_t size = input.size();
+  const auto whole = Run(input, {}, withTable);
   for (const InputEvent& e : whole) CheckEvent(e);
 
   std::vector<std::size_t> everyByte;
   for (std::size_t i = 1; i < size; ++i) everyByte.push_back(i);
-  Check(Run(input, everyByte) == whole);
+  Check(Run(input, everyByte, withTable) == whole);
 
   if (size <= 64) {
-    for (std::size_t at = 0; at <= size; ++at) Check(Run(input, {at}) == whole);
+    for (std::size_t at = 0; at <= size; ++at) Check(Run(input, {at}, withTable) == whole);
   } else {
-    Check(Run(input, {size / 2}) == whole);
-    Check(Run(input, {data[0] * size / 256}) == whole);
+    Check(Run(input, {size / 2}, withTable) == whole);
+    Check(Run(input, {static_cast<unsigned char>(input[0]) * size / 256}, withTable) == whole);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  CheckSplits(input, false);
+  CheckSplits(input, true);
   return 0;
 }

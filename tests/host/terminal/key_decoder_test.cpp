@@ -137,8 +137,70 @@ const std::vector<Case>& Cases() {
       {"smiley", "\xe2\x98\xba", {0x0001}},
       {"nbsp", "\xc2\xa0", {0x00FF}},
       {"text mixed", "a\xc3\xa9z", {0x1E61, 0x0082, 0x2C7A}},
-      // Bracketed paste: plain keys; a line feed inside is Enter.
-      {"paste", "\x1b[200~ab\ncd\x1b[201~", {0x1E61, 0x3062, key::kEnter, 0x2E63, 0x2064}},
+      // Bracketed paste: text only. Line ends, ESC, other control characters
+      // and keys are dropped; what follows the end marker is keys again.
+      {"paste", "\x1b[200~ab\ncd\x1b[201~", {0x1E61, 0x3062, 0x2E63, 0x2064}},
+      {"paste controls", "\x1b[200~a\r\tb\x1b\x1b[Ac\x7f\x01\x1b[201~\r", {0x1E61, 0x3062, 0x2E63, key::kEnter}},
+      {"paste esc then text", "\x1b[200~\x1bxq\x1b[201~", {0x2D78, 0x1071}},
+      {"paste keys", "\x1b[200~\x1b[21~\x1b[13;5u\x1bOM\x1b[27u\x1b[201~", {}},
+      {"paste utf8", "\x1b[200~\xc3\xa9\xe2\x98\xba\x1b[201~", {0x0082, 0x0001}},
+      // The kitty keyboard protocol: CSI code ; modifiers u.
+      {"kitty esc", "\x1b[27u", {key::kEsc}},
+      {"kitty alt-esc", "\x1b[27;3u", {key::kAltEsc}},
+      {"kitty ctrl-enter", "\x1b[13;5u", {key::kCtrlEnter}},
+      {"kitty alt-enter", "\x1b[13;3u", {key::kAltEnter}},
+      {"kitty ctrl-backspace", "\x1b[127;5u", {key::kCtrlBackspace}},
+      {"kitty alt-backspace", "\x1b[127;3u", {key::kAltBackspace}},
+      {"kitty ctrl-tab", "\x1b[9;5u", {key::kCtrlTab}},
+      {"kitty alt-tab", "\x1b[9;3u", {key::kAltTab}},
+      {"kitty shift-tab", "\x1b[9;2u", {key::kShiftTab}},
+      {"kitty ctrl-a", "\x1b[97;5u", {0x1E01}},
+      {"kitty ctrl-shift-a", "\x1b[97;6u", {0x1E01}},
+      {"kitty ctrl-a caps lock", "\x1b[97;69u", {0x1E01}},
+      {"kitty shift-a", "\x1b[97;2u", {0x1E41}},
+      {"kitty alt-a", "\x1b[97;3u", {0x1E00}},
+      {"kitty alt-shift-1", "\x1b[49;4u", {0x7800}},
+      {"kitty ctrl-[", "\x1b[91;5u", {0x1A1B}},
+      {"kitty ctrl-2", "\x1b[50;5u", {0x0300}},
+      {"kitty ctrl-; has no word", "\x1b[59;5ux", {0x2D78}},
+      {"kitty alt-[", "\x1b[91;3u", {0x1A00}},
+      {"kitty alt-]", "\x1b[93;3u", {0x1B00}},
+      {"kitty alt-;", "\x1b[59;3u", {0x2700}},
+      {"kitty alt-'", "\x1b[39;3u", {0x2800}},
+      {"kitty alt-`", "\x1b[96;3u", {0x2900}},
+      {"kitty alt-backslash", "\x1b[92;3u", {0x2B00}},
+      {"kitty alt-,", "\x1b[44;3u", {0x3300}},
+      {"kitty alt-.", "\x1b[46;3u", {0x3400}},
+      {"kitty alt-/", "\x1b[47;3u", {0x3500}},
+      {"kitty alt-minus", "\x1b[45;3u", {0x8200}},
+      {"kitty alt-=", "\x1b[61;3u", {0x8300}},
+      {"kitty alt-space", "\x1b[32;3u", {0x3920}},
+      {"kitty alt-e acute", "\x1b[233;3u", {0x0082}},
+      {"kitty pad enter", "\x1b[57414u", {key::kPadEnter}},
+      {"kitty pad enter num lock", "\x1b[57414;129u", {key::kPadEnter}},
+      {"kitty ctrl-pad enter", "\x1b[57414;5u", {key::kCtrlPadEnter}},
+      {"kitty alt-pad enter", "\x1b[57414;3u", {key::kAltPadEnter}},
+      {"kitty pad 0", "\x1b[57399u", {0x5230}},
+      {"kitty pad 7", "\x1b[57406u", {0x4737}},
+      {"kitty pad point", "\x1b[57409u", {0x532E}},
+      {"kitty pad slash", "\x1b[57410u", {0xE02F}},
+      {"kitty ctrl-pad star", "\x1b[57411;5u", {0x9600}},
+      {"kitty alt-pad minus", "\x1b[57412;3u", {0x4A00}},
+      {"kitty ctrl-pad plus", "\x1b[57413;5u", {0x9000}},
+      {"kitty pad left", "\x1b[57417u", {0x4B00}},
+      {"kitty ctrl-pad left", "\x1b[57417;5u", {0x7300}},
+      {"kitty pad home", "\x1b[57423u", {0x4700}},
+      {"kitty pad delete", "\x1b[57426u", {0x5300}},
+      {"kitty pad begin", "\x1b[57427u", {0x4C00}},
+      {"kitty pad equal has no word", "\x1b[57415ux", {0x2D78}},
+      {"kitty caps lock key", "\x1b[57358ux", {0x2D78}},
+      {"kitty f3", "\x1b[13~", {0x3D00}},
+      {"kitty shift-f3", "\x1b[13;2~", {0x5600}},
+      {"kitty alt-f1", "\x1b[1;3P", {0x6800}},
+      {"kitty ctrl-pad begin", "\x1b[1;5E", {0x8F00}},
+      {"kitty super-x as alt", "\x1b[120;9u", {0x2D00}},
+      {"kitty flags reply", "\x1b[?1ux", {0x2D78}},
+      {"device attributes reply", "\x1b[?62;22cx", {0x2D78}},
       // Broken and unknown input: dropped whole, what follows survives.
       {"unknown csi", "\x1b[99~x", {0x2D78}},
       {"unknown final", "\x1b[5yx", {0x2D78}},
@@ -229,8 +291,8 @@ TEST(KeyDecoder, PartialSequencesArePendingAndFlushDropsThem) {
     EXPECT_TRUE(out.empty()) << partial;
     d.Flush(out);
     EXPECT_FALSE(d.Pending());
-    // Only ESC O stands for a key of its own (Alt-O).
-    for (const InputEvent& e : out) EXPECT_EQ(e.word, 0x1800) << partial;
+    // Only ESC O and ESC [ stand for keys of their own (Alt-O, Alt-[).
+    for (const InputEvent& e : out) EXPECT_TRUE(e.word == 0x1800 || e.word == 0x1A00) << partial;
     out.clear();
     d.Feed("x", out);
     EXPECT_EQ(Hex(Words(out)), Hex({0x2D78})) << partial;
@@ -286,6 +348,131 @@ TEST(KeyDecoder, MouseReports) {
       EXPECT_EQ(out, c.events) << c.name << " split at " << at;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The front's clock, set by the test.
+std::int64_t now = 0;
+std::int64_t TestClock() { return now; }
+
+// Bytes that come at a time, and what the input gives.
+struct Arrival {
+  std::int64_t at;
+  std::string bytes;
+};
+struct TimedCase {
+  const char* name;
+  int loneEscMillis;
+  bool kitty;
+  std::vector<Arrival> arrivals;
+  std::vector<std::uint16_t> words;
+};
+
+// Plays the arrivals as the front does: before bytes come, pending input
+// whose time is up is flushed; at the end the input goes quiet.
+std::vector<std::uint16_t> Play(const TimedCase& c) {
+  KeyDecoder d(TestClock, c.loneEscMillis);
+  d.SetKittyKeys(c.kitty);
+  std::vector<InputEvent> out;
+  for (const Arrival& a : c.arrivals) {
+    now = a.at;
+    if (d.Pending() && now >= d.FlushDue()) d.Flush(out);
+    d.Feed(a.bytes, out);
+  }
+  d.Flush(out);
+  return Words(out);
+}
+
+TEST(KeyDecoder, SplitSequencesByTheClock) {
+  constexpr int kLocal = KeyDecoder::kLocalEscMillis, kRemote = KeyDecoder::kRemoteEscMillis;
+  const std::uint16_t kUp = 0x48E0, kBracket = 0x1A5B, kA = 0x1E41;
+  const std::vector<TimedCase> cases = {
+      {"esc then the rest in time", kLocal, false, {{0, "\x1b"}, {29, "[A"}}, {kUp}},
+      {"esc alone, local", kLocal, false, {{0, "\x1b"}, {30, "[A"}}, {key::kEsc, kBracket, kA}},
+      {"esc then the rest in time, remote", kRemote, false, {{0, "\x1b"}, {99, "[A"}}, {kUp}},
+      {"esc alone, remote", kRemote, false, {{0, "\x1b"}, {100, "[A"}}, {key::kEsc, kBracket, kA}},
+      {"begun sequence waits", kLocal, false, {{0, "\x1b["}, {499, "A"}}, {kUp}},
+      {"begun sequence gives up", kLocal, false, {{0, "\x1b["}, {500, "A"}}, {0x1A00, kA}},
+      {"parameters wait", kLocal, false, {{0, "\x1b[1;"}, {300, "5"}, {700, "D"}}, {0x73E0}},
+      {"ss3 gives up as alt-O", kLocal, false, {{0, "\x1bO"}, {500, "A"}}, {0x1800, kA}},
+      {"utf-8 waits", kLocal, false, {{0, "\xe2\x95"}, {400, "\x94"}}, {0x00C9}},
+      {"kitty esc at once", kLocal, true, {{0, "\x1b[27u"}, {1, "\x1b[27u"}}, {key::kEsc, key::kEsc}},
+      {"kitty esc byte waits for its sequence", kLocal, true, {{0, "\x1b"}, {400, "[27u"}}, {key::kEsc}},
+      {"paste open across a pause", kLocal, false, {{0, "\x1b[200~a"}, {999, "\rb"}}, {0x1E61, 0x3062}},
+      {"paste ends after a second of quiet", kLocal, false, {{0, "\x1b[200~a"}, {1000, "\rb"}},
+       {0x1E61, key::kEnter, 0x3062}},
+  };
+  for (const TimedCase& c : cases) EXPECT_EQ(Hex(Play(c)), Hex(c.words)) << c.name;
+}
+
+TEST(KeyDecoder, FlushIsDueAfterTheQuietTimeOfWhatIsPending) {
+  KeyDecoder d(TestClock, KeyDecoder::kRemoteEscMillis);
+  std::vector<InputEvent> out;
+  now = 1000;
+  d.Feed("\x1b", out);
+  EXPECT_EQ(d.FlushDue(), 1000 + KeyDecoder::kRemoteEscMillis);
+  d.Feed("[", out);
+  EXPECT_EQ(d.FlushDue(), 1000 + KeyDecoder::kSequenceMillis);
+  d.Feed("A", out);
+  EXPECT_FALSE(d.Pending());
+  EXPECT_EQ(Hex(Words(out)), Hex({0x48E0}));
+}
+
+TEST(KeyDecoder, PasteWithoutEndEndsAtItsBound) {
+  const std::string text(KeyDecoder::kMaxPaste, 'a');
+  const auto words = Words(Decode("\x1b[200~" + text + "\r"));
+  ASSERT_EQ(words.size(), text.size() + 1);
+  EXPECT_EQ(words.back(), key::kEnter);
+}
+
+// Strings of a key table decode first; where they do not match, the forms the
+// decoder knows by itself do. (As in vt100's entry, whose F5 is the keypad's
+// 4, and the Linux console's, whose Back-Tab is ESC Tab.)
+TEST(KeyDecoder, KeyTableStringsComeFirst) {
+  const host::KeyTable table = {{"\x1bOt", key::F(5)}, {"\x1bOx", key::F(10)}, {"\x1b\t", key::kShiftTab},
+                                {"\x1b[[Q", 0x4000}, {"x", key::F(1)}};
+  const std::vector<Case> cases = {
+      {"table f5", "\x1bOt", {key::F(5)}},
+      {"table f10", "\x1bOx", {key::F(10)}},
+      {"table back-tab", "\x1b\t", {key::kShiftTab}},
+      {"table beyond the fallback's forms", "\x1b[[Q", {0x4000}},
+      {"not from esc: as it is", "x", {0x2D78}},
+      {"fallback keypad", "\x1bOu", {0x4C35}},
+      {"fallback up", "\x1b[A", {0x48E0}},
+      {"fallback linux f1", "\x1b[[A", {0x3B00}},
+      {"esc before a table string", "\x1b\x1bOt", {key::kEsc, key::F(5)}},
+      {"esc alone", "\x1b", {key::kEsc}},
+      {"alt-O alone", "\x1bO", {0x1800}},
+      {"cut table string", "\x1bOq", {0x4F31}},
+      {"table string after text", "a\x1bOtb", {0x1E61, key::F(5), 0x3062}},
+      {"table string cut by a sequence", "\x1b[[\x1bOt", {key::F(5)}},
+      {"paste: no table", "\x1b[200~\x1bOtq\x1b[201~", {0x1071}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t at = 0; at <= c.bytes.size(); ++at) {
+      KeyDecoder d;
+      d.SetKeyTable(table);
+      std::vector<InputEvent> out;
+      d.Feed(c.bytes.substr(0, at), out);
+      d.Feed(c.bytes.substr(at), out);
+      d.Flush(out);
+      EXPECT_EQ(Hex(Words(out)), Hex(c.words)) << c.name << " split at " << at;
+    }
+  }
+}
+
+TEST(KeyDecoder, RepliesAreSeenAndYieldNoKeys) {
+  KeyDecoder d;
+  std::vector<InputEvent> out;
+  d.Feed("\x1b[?62;22c", out);
+  EXPECT_TRUE(d.SeenReplies().deviceAttributes);
+  EXPECT_FALSE(d.SeenReplies().kittyFlags);
+  d.Feed("\x1b[?0u", out);
+  EXPECT_TRUE(d.SeenReplies().kittyFlags);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

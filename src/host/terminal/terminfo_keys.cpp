@@ -1,0 +1,101 @@
+#include "host/terminal/terminfo_keys.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+
+#include "pc/keycodes.h"
+
+namespace host::terminfo {
+namespace {
+
+using key::Block;
+
+// How an entry's kf13 and up map onto F1-F12 with modifiers.
+enum class Family : std::uint8_t {
+  Plain,      // no higher function keys of the PC's
+  Xterm,      // kf13-24 Shift, kf25-36 Ctrl, kf37-48 Ctrl-Shift, kf49-60 Alt, kf61-63 Alt-Shift
+  ShiftedF3,  // rxvt, the Linux console, PuTTY: kf11/12 are also Shift-F1/F2, so kf13-22 are
+              // Shift-F3 to F12; rxvt goes on with kf23-34 Ctrl, kf35-44 Ctrl-Shift F3 to F12
+};
+
+Family FamilyOf(std::string_view term) {
+  const std::string_view name = term.substr(0, term.find_first_of("-."));
+  for (std::string_view xterm : {"xterm", "tmux", "screen", "konsole", "gnome", "vte", "alacritty", "kitty",
+                                 "foot", "mintty", "st"})
+    if (name == xterm) return Family::Xterm;
+  for (std::string_view shifted : {"rxvt", "linux", "putty"})
+    if (name == shifted) return Family::ShiftedF3;
+  return Family::Plain;
+}
+
+std::uint16_t FunctionKey(Family family, int n) {
+  using key::kAltHeld, key::kCtrlHeld, key::kShiftHeld;
+  if (n <= 12) return key::Function(n, 0);
+  switch (family) {
+    case Family::Xterm: {
+      static constexpr int kHeld[] = {0, kShiftHeld, kCtrlHeld, kCtrlHeld | kShiftHeld, kAltHeld,
+                                      kAltHeld | kShiftHeld};
+      return key::Function((n - 1) % 12 + 1, kHeld[(n - 1) / 12]);
+    }
+    case Family::ShiftedF3:
+      if (n <= 22) return key::Function(n - 10, kShiftHeld);
+      if (n <= 34) return key::Function(n - 22, kCtrlHeld);
+      if (n <= 44) return key::Function(n - 32, kCtrlHeld | kShiftHeld);
+      return 0;
+    case Family::Plain:
+      return 0;
+  }
+  return 0;
+}
+
+// The cursor block: the plain capability and the stem of its modified forms
+// (kUP, kUP3 ... kUP7: xterm's modifier parameter; the bare stem is the Shift
+// form).
+struct BlockCap {
+  const char* plain;
+  const char* stem;
+  Block key;
+};
+constexpr BlockCap kBlockCaps[] = {
+    {"kcuu1", "kUP", Block::Up},    {"kcud1", "kDN", Block::Down},  {"kcub1", "kLFT", Block::Left},
+    {"kcuf1", "kRIT", Block::Right}, {"khome", "kHOM", Block::Home}, {"kend", "kEND", Block::End},
+    {"kpp", "kPRV", Block::PgUp},   {"knp", "kNXT", Block::PgDn},   {"kich1", "kIC", Block::Ins},
+    {"kdch1", "kDC", Block::Del},
+};
+
+void Add(KeyTable& keys, const std::string& cap, std::uint16_t word) {
+  const char* bytes = tigetstr(cap.c_str());
+  if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1) || *bytes == '\0' || word == 0) return;
+  keys.push_back({bytes, word});
+}
+
+}  // namespace
+
+bool Load(const char* term) {
+  if (cur_term != nullptr) del_curterm(cur_term);
+  int error = 0;
+  return setupterm(term, STDOUT_FILENO, &error) == OK;
+}
+
+KeyTable Keys(std::string_view term) {
+  KeyTable keys;
+  if (cur_term == nullptr) return keys;
+  const Family family = FamilyOf(term);
+  for (int n = 1; n <= 63; ++n) Add(keys, "kf" + std::to_string(n), FunctionKey(family, n));
+  for (const BlockCap& cap : kBlockCaps) {
+    Add(keys, cap.plain, key::GreyKey(cap.key, 0));
+    Add(keys, cap.stem, key::GreyKey(cap.key, key::kShiftHeld));
+    for (int form = 2; form <= 7; ++form)
+      Add(keys, cap.stem + std::to_string(form), key::GreyKey(cap.key, HeldKeys(form)));
+  }
+  Add(keys, "kcbt", key::kShiftTab);
+  Add(keys, "kent", key::kPadEnter);
+  Add(keys, "kbs", key::kBackspace);
+  return keys;
+}
+
+}  // namespace host::terminfo

@@ -1,0 +1,163 @@
+// The start's question for the kitty keyboard protocol, on a pty of our own
+// that plays the terminal: one that knows the protocol, one that answers
+// only the device attributes, one that answers nothing, one that answers
+// late. The program comes up in each, no reply becomes a key, and the
+// protocol's mode is on exactly while the screen is ours.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "vterm_screen.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kQuery = "\x1b[?u\x1b[c";
+const std::string kKittyReply = "\x1b[?0u", kAttributesReply = "\x1b[?62;22c";
+const std::string kPush = "\x1b[>1u", kPop = "\x1b[<u", kLeaveScreen = "\x1b[?1049l";
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+// pcprobe on a pty: everything it writes is kept and shown on a libvterm screen.
+class PtyTerminal {
+ public:
+  PtyTerminal() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm", 1);
+      unsetenv("SSH_CONNECTION");
+      unsetenv("SSH_TTY");
+      execl(PCPROBE, PCPROBE, "--child=/bin/true", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~PtyTerminal() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  void Write(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Reads until `done` holds; false when the deadline passes first or the
+  // program is gone.
+  bool ReadUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return false;
+      output_.append(buf, static_cast<std::size_t>(n));
+      screen_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
+    return true;
+  }
+  bool ReadUntilOutput(const std::string& text) {
+    return ReadUntil([&] { return output_.find(text) != std::string::npos; });
+  }
+  bool ReadUntilRow(int row, const std::string& text) {
+    return ReadUntil([&] { return Row(row).find(text) != std::string::npos; });
+  }
+
+  std::string Row(int row) const {
+    std::string text;
+    for (int col = 0; col < 80; ++col) {
+      const char32_t c = screen_.Cell(row, col).ch;
+      text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : ' ';
+    }
+    return text;
+  }
+
+  // The exit status, once the program ended (reading what it writes meanwhile).
+  int Wait() {
+    ReadUntil([] { return false; }, 2s);  // up to the hang-up at its end
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+  const std::string& Output() const { return output_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string output_;
+  render_test::VtermScreen screen_;
+};
+
+struct Terminal {
+  const char* name;
+  std::string answer;      // written when the question comes
+  std::string lateAnswer;  // written once the screen is up
+  bool knowsProtocol;
+};
+
+TEST(KittyQuery, TheProgramComesUpAndSwallowsTheReplies) {
+  const Terminal terminals[] = {
+      {"knows the protocol", kKittyReply + kAttributesReply, "", true},
+      {"answers the attributes only", kAttributesReply, "", false},
+      {"answers nothing", "", "", false},
+      {"answers late", "", kKittyReply + kAttributesReply, false},
+  };
+  for (const Terminal& t : terminals) {
+    SCOPED_TRACE(t.name);
+    PtyTerminal term;
+    ASSERT_TRUE(term.ReadUntilOutput(kQuery));
+    term.Write(t.answer);
+    ASSERT_TRUE(term.ReadUntilRow(24, "READY")) << term.Output();
+    term.Write(t.lateAnswer);
+
+    // A key the terminal sends either way: the first and only one counted.
+    term.Write("x");
+    ASSERT_TRUE(term.ReadUntilRow(2, "COUNT 1 ")) << term.Row(1);
+    EXPECT_NE(term.Row(1).find("KEY 2D78"), std::string::npos) << term.Row(1);
+    // Ctrl-Enter, in the protocol's form where it is on.
+    if (t.knowsProtocol) {
+      term.Write("\x1b[13;5u");
+      ASSERT_TRUE(term.ReadUntilRow(2, "COUNT 2 "));
+      EXPECT_NE(term.Row(1).find("KEY 1C0A"), std::string::npos) << term.Row(1);
+    }
+
+    // A child program gets the terminal without the mode, and it comes back after.
+    term.Write(t.knowsProtocol ? "\x1b[114;5u" : "\x12");  // Ctrl-R
+    ASSERT_TRUE(term.ReadUntilRow(4, "CHILD 0"));
+    EXPECT_EQ(Count(term.Output(), kPush), t.knowsProtocol ? 2u : 0u);
+    EXPECT_EQ(Count(term.Output(), kPop), t.knowsProtocol ? 1u : 0u);
+
+    term.Write(t.knowsProtocol ? "\x1b[113;5u" : "\x11");  // Ctrl-Q
+    const int status = term.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string& out = term.Output();
+    EXPECT_EQ(Count(out, kPush), Count(out, kPop)) << "every push popped";
+    if (t.knowsProtocol) {
+      EXPECT_LT(out.rfind(kPop), out.rfind(kLeaveScreen)) << "popped on the alternate screen";
+    }
+  }
+}
+
+}  // namespace
