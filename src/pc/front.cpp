@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+
+#include "pc/clock.h"
 
 namespace pc {
 namespace {
@@ -26,6 +29,13 @@ class Inert final : public Front {
 Front* current = nullptr;
 
 }  // namespace
+
+void Front::PassTime(std::int64_t micros) {
+  const std::int64_t left = micros - CurrentClock().MonotonicMicros();
+  if (left <= 0) return;
+  const timespec pause{static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+  nanosleep(&pause, nullptr);
+}
 
 int Front::RunProgram(const char* program) { return RunChild(program); }
 int Front::ReplaceProgram(const char* program) { return ReplaceProcess(program); }

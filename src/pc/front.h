@@ -13,9 +13,16 @@ class Front {
 
   // The keyboard service found the type-ahead buffer empty. Show the screen,
   // then bring input: key words into the keyboard buffer, mouse events into
-  // the driver. `block`: wait until something came; otherwise return after a
-  // short wait (a few milliseconds) even when nothing came.
+  // the driver. `block`: wait until something came; otherwise return as soon
+  // as something came or at the next timer tick (NextTickMicros), when what
+  // the program can see of the clock changes.
   virtual void WaitForInput(bool block) = 0;
+
+  // The program spins on the clock and found it where it was: show the
+  // screen and let the monotonic clock reach `micros`. Input that comes
+  // meanwhile is taken as at any wait, as the PC's interrupts would take it.
+  // The default sleeps.
+  virtual void PassTime(std::int64_t micros);
 
   // A port write (speaker, timer), after the PC has taken it.
   virtual void PortWritten(std::uint16_t /*port*/, std::uint8_t /*value*/) {}

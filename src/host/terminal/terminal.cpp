@@ -2,11 +2,11 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "host/terminal/tty.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
+#include "pc/clock.h"
 #include "pc/front.h"
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
@@ -25,15 +26,13 @@
 namespace host {
 namespace {
 
-// A peek that finds nothing waits this long for input before it answers.
-constexpr int kPeekMillis = 10;
 // The shortest time between two mouse button changes the program sees.
-constexpr std::int64_t kClickMillis = 50;
+constexpr std::int64_t kClickMicros = 50000;
+constexpr std::int64_t kQuietMicros = KeyDecoder::kQuietMillis * 1000;
+constexpr std::int64_t kForever = -1;
 
-std::int64_t NowMillis() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// The PC's clock, in which it tells the next timer tick.
+std::int64_t NowMicros() { return pc::CurrentClock().MonotonicMicros(); }
 
 RenderOptions OptionsFromEnvironment() {
   RenderOptions options;
@@ -51,32 +50,13 @@ class TerminalFront final : public pc::Front {
   void WaitForInput(bool block) override {
     Show();
     if (Deliver()) return;  // what an earlier wait held back
-    const std::int64_t deadline = NowMillis() + kPeekMillis;
-    for (;;) {
-      const std::int64_t now = NowMillis();
-      std::int64_t wake = block ? -1 : deadline;
-      const auto sooner = [&wake](std::int64_t t) { wake = wake < 0 ? t : std::min(wake, t); };
-      if (decoder_.Pending()) sooner(lastInput_ + KeyDecoder::kQuietMillis);
-      if (!events_.empty()) sooner(nextButtonChange_);
-      const int timeout = wake < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, wake - now));
-      pollfd fds[2] = {{tty::Fd(), POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
-      const int ready = poll(fds, 2, timeout);
-      if (ready < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (fds[1].revents & POLLIN) {
-        HandleSignals(tty::TakeEvents());
-        Show();
-      }
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-        if (ReadInput() && Deliver()) return;
-      } else if (ready == 0) {
-        if (decoder_.Pending() && NowMillis() - lastInput_ >= KeyDecoder::kQuietMillis) decoder_.Flush(events_);
-        if (Deliver()) return;
-      }
-      if (!block && NowMillis() >= deadline && !decoder_.Pending()) return;
-    }
+    Wait(block ? kForever : pc::NextTickMicros(), true);
+  }
+
+  void PassTime(std::int64_t micros) override {
+    Show();
+    Deliver();
+    Wait(micros, false);
   }
 
   void PortWritten(std::uint16_t port, std::uint8_t value) override {
@@ -120,6 +100,42 @@ class TerminalFront final : public pc::Front {
     if (!bytes.empty()) tty::Write(bytes);
   }
 
+  // Takes input until the monotonic clock reaches `deadline` (kForever: no
+  // end). `untilInput`: return as soon as something reached the program or
+  // the terminal changed (resized, resumed); a key sequence still being read
+  // is waited for.
+  void Wait(std::int64_t deadline, bool untilInput) {
+    for (;;) {
+      std::int64_t wake = deadline;
+      const auto sooner = [&wake](std::int64_t t) { wake = wake == kForever ? t : std::min(wake, t); };
+      if (decoder_.Pending()) sooner(lastInput_ + kQuietMicros);
+      if (!events_.empty()) sooner(nextButtonChange_);
+      timespec timeout{};
+      if (wake != kForever) {
+        const std::int64_t left = std::max<std::int64_t>(0, wake - NowMicros());
+        timeout = {static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+      }
+      pollfd fds[2] = {{tty::Fd(), POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
+      const int ready = ppoll(fds, 2, wake == kForever ? nullptr : &timeout, nullptr);
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[1].revents & POLLIN) {
+        HandleSignals(tty::TakeEvents());
+        Show();
+        if (untilInput && deadline != kForever) return;
+      }
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (ReadInput() && Deliver() && untilInput) return;
+      } else if (ready == 0) {
+        if (decoder_.Pending() && NowMicros() - lastInput_ >= kQuietMicros) decoder_.Flush(events_);
+        if (Deliver() && untilInput) return;
+      }
+      if (deadline != kForever && NowMicros() >= deadline && !(untilInput && decoder_.Pending())) return;
+    }
+  }
+
   void HandOver() {
     Show();
     up_ = false;
@@ -150,7 +166,7 @@ class TerminalFront final : public pc::Front {
     char buf[4096];
     const ssize_t n = read(tty::Fd(), buf, sizeof buf);
     if (n > 0) {
-      lastInput_ = NowMillis();
+      lastInput_ = NowMicros();
       decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)), events_);
       return true;
     }
@@ -170,7 +186,7 @@ class TerminalFront final : public pc::Front {
   bool Deliver() {
     bool any = false;
     std::size_t taken = 0;
-    const std::int64_t now = NowMillis();
+    const std::int64_t now = NowMicros();
     for (; taken < events_.size(); ++taken) {
       const InputEvent& e = events_[taken];
       if (e.kind == InputEvent::Kind::Key) {
@@ -186,7 +202,7 @@ class TerminalFront final : public pc::Front {
       const pc::Display d = pc::CurrentDisplay();
       mouse::Report(e.word, std::min(e.col, d.columns - 1), std::min(e.row, d.rows - 1));
       any = true;
-      if (buttons) nextButtonChange_ = now + kClickMillis;
+      if (buttons) nextButtonChange_ = now + kClickMicros;
     }
     events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(taken));
     return any;
