@@ -63,16 +63,15 @@ class TerminalFront final : public pc::Front {
     // The speaker starts when the gate and data bits go on: all a terminal
     // can do is ring its bell.
     if (port == 0x61) {
-      if ((value & 3) == 3 && (port61_ & 3) != 3 && up_) tty::Write("\a");
+      if ((value & 3) == 3 && (port61_ & 3) != 3 && tty::IsUp()) tty::Write("\a");
       port61_ = value;
     }
   }
 
   int RunProgram(const char* program) override {
     HandOver();
-    tty::SetChildRunning(true);
-    const int status = pc::RunChild(program);
-    tty::SetChildRunning(false);
+    const int status = pc::RunChild(program, tty::Fd());
+    tty::ChildEnded();
     TakeBack();
     return status;
   }
@@ -89,7 +88,8 @@ class TerminalFront final : public pc::Front {
  private:
   // One write: a change of mouse reporting and the changed cells.
   void Show() {
-    if (!up_) return;
+    Raise();
+    if (!tty::IsUp()) return;
     std::string bytes;
     const bool wanted = mouse::ReportingWanted();
     if (wanted != mouseOn_) {
@@ -110,12 +110,16 @@ class TerminalFront final : public pc::Front {
       const auto sooner = [&wake](std::int64_t t) { wake = wake == kForever ? t : std::min(wake, t); };
       if (decoder_.Pending()) sooner(lastInput_ + kQuietMicros);
       if (!events_.empty()) sooner(nextButtonChange_);
+      // A shell's fg of a job running in the background sends no signal: look
+      // for the foreground at every tick.
+      if (ours_ && !tty::IsUp()) sooner(pc::NextTickMicros());
       timespec timeout{};
       if (wake != kForever) {
         const std::int64_t left = std::max<std::int64_t>(0, wake - NowMicros());
         timeout = {static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
       }
-      pollfd fds[2] = {{tty::Fd(), POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
+      // The terminal's input is the foreground's: in the background it is not read.
+      pollfd fds[2] = {{tty::IsUp() ? tty::Fd() : -1, POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
       const int ready = ppoll(fds, 2, wake == kForever ? nullptr : &timeout, nullptr);
       if (ready < 0) {
         if (errno == EINTR) continue;
@@ -129,6 +133,7 @@ class TerminalFront final : public pc::Front {
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         if (ReadInput() && Deliver() && untilInput) return;
       } else if (ready == 0) {
+        if (Raise()) Show();
         if (decoder_.Pending() && NowMicros() - lastInput_ >= kQuietMicros) decoder_.Flush(events_);
         if (Deliver() && untilInput) return;
       }
@@ -138,15 +143,23 @@ class TerminalFront final : public pc::Front {
 
   void HandOver() {
     Show();
-    up_ = false;
+    ours_ = false;
     tty::Leave();
   }
 
+  // The screen is ours again; it goes up once the terminal's foreground is ours.
   void TakeBack() {
-    tty::Enter();
-    up_ = true;
+    ours_ = true;
     decoder_ = KeyDecoder{};
+    Raise();
+  }
+
+  // Puts the screen up, painted in full, when it is ours but not up and the
+  // terminal's foreground is ours; false when it did not.
+  bool Raise() {
+    if (!ours_ || tty::IsUp() || !tty::Enter()) return false;
     FitToTerminal();
+    return true;
   }
 
   void FitToTerminal() {
@@ -155,10 +168,12 @@ class TerminalFront final : public pc::Front {
     renderer_.Invalidate();
   }
 
+  // A resume in the background leaves the terminal alone; in the foreground
+  // the screen goes up again, painted in full.
   void HandleSignals(int events) {
-    if (!up_) return;  // taken back in full when the child is done
-    if (events & tty::kResumed) tty::Enter();
-    if (events & (tty::kResumed | tty::kResized)) FitToTerminal();
+    if (!ours_) return;  // taken back in full when the child is done
+    if ((events & tty::kResumed) && tty::Enter()) FitToTerminal();
+    if ((events & tty::kResized) && tty::IsUp()) FitToTerminal();
   }
 
   // False when nothing came.
@@ -213,7 +228,7 @@ class TerminalFront final : public pc::Front {
   std::vector<InputEvent> events_;
   std::int64_t lastInput_ = 0;
   std::int64_t nextButtonChange_ = 0;
-  bool up_ = false;
+  bool ours_ = false;  // the screen is this program's, not handed over
   bool mouseOn_ = false;
   std::uint8_t port61_ = 0;
 };
