@@ -3,6 +3,9 @@
 #include <chrono>
 #include <ctime>
 
+#include "pc/front.h"
+#include "pc_internal.h"
+
 namespace pc {
 namespace {
 
@@ -24,6 +27,15 @@ class System final : public Clock {
 
 Clock* current = nullptr;
 
+// The timer's input clock of 1,193,180 Hz divided by 65,536.
+constexpr std::int64_t kTimerHz = 1193180, kPerTick = 65536, kMicrosPerSecond = 1000000;
+
+__int128 TicksAt(std::int64_t micros) { return static_cast<__int128>(micros) * kTimerHz / (kPerTick * kMicrosPerSecond); }
+
+// The tick count the program's last read found.
+std::uint32_t lastRead = 0;
+bool readBefore = false;
+
 }  // namespace
 
 Clock& SystemClock() {
@@ -35,10 +47,27 @@ Clock& CurrentClock() { return current ? *current : SystemClock(); }
 
 void SetClock(Clock* clock) { current = clock; }
 
-std::uint32_t TimerTicks() {
-  // The timer's input clock of 1,193,180 Hz divided by 65,536.
-  const auto micros = static_cast<__int128>(CurrentClock().MonotonicMicros());
-  return static_cast<std::uint32_t>(micros * 1193180 / (65536LL * 1000000));
+std::uint32_t TimerTicks() { return static_cast<std::uint32_t>(TicksAt(CurrentClock().MonotonicMicros())); }
+
+std::int64_t NextTickMicros() {
+  // The first microsecond of the next tick, rounded up.
+  const __int128 next = TicksAt(CurrentClock().MonotonicMicros()) + 1;
+  constexpr __int128 kScale = kPerTick * kMicrosPerSecond;
+  return static_cast<std::int64_t>((next * kScale + kTimerHz - 1) / kTimerHz);
 }
+
+std::uint32_t ReadTimerTicks() {
+  if (internal::InInterrupt()) return TimerTicks();
+  std::uint32_t ticks = TimerTicks();
+  if (readBefore && ticks == lastRead) {
+    CurrentFront().PassTime(NextTickMicros());
+    ticks = TimerTicks();
+  }
+  lastRead = ticks;
+  readBefore = true;
+  return ticks;
+}
+
+void internal::ResetClock() { readBefore = false; }
 
 }  // namespace pc

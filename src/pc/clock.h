@@ -28,5 +28,14 @@ void SetClock(Clock* clock);
 
 // The BIOS timer tick count: 18.2 ticks a second of the monotonic clock.
 std::uint32_t TimerTicks();
+// The monotonic time at which the tick count next changes.
+std::int64_t NextTickMicros();
+
+// The program reads the tick count (0040:006C, and the DOS clock, which
+// counts on it). Nothing the program can see of the clock changes within a
+// tick, so a read that finds the tick of the read before first lets the
+// front pass the time until the next one: a program that spins on the clock
+// sleeps between its readings. Reads from an interrupt handler never wait.
+std::uint32_t ReadTimerTicks();
 
 }  // namespace pc

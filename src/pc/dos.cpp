@@ -19,6 +19,8 @@ Date GetDate() {
 }
 
 Time GetTime() {
+  // The time of day moves on with the timer's ticks: reading it reads the tick count.
+  pc::ReadTimerTicks();
   const pc::LocalTime t = pc::CurrentClock().Now();
   return Time{static_cast<std::uint8_t>(t.hour), static_cast<std::uint8_t>(t.minute),
               static_cast<std::uint8_t>(t.second), static_cast<std::uint8_t>(t.hundredths)};

@@ -13,9 +13,16 @@ class Front {
 
   // The keyboard service found the type-ahead buffer empty. Show the screen,
   // then bring input: key words into the keyboard buffer, mouse events into
-  // the driver. `block`: wait until something came; otherwise return after a
-  // short wait (a few milliseconds) even when nothing came.
+  // the driver. `block`: wait until something came; otherwise return as soon
+  // as something came or at the next timer tick (NextTickMicros), when what
+  // the program can see of the clock changes.
   virtual void WaitForInput(bool block) = 0;
+
+  // The program spins on the clock and found it where it was: show the
+  // screen and let the monotonic clock reach `micros`. Input that comes
+  // meanwhile is taken as at any wait, as the PC's interrupts would take it.
+  // The default sleeps.
+  virtual void PassTime(std::int64_t micros);
 
   // A port write (speaker, timer), after the PC has taken it.
   virtual void PortWritten(std::uint16_t /*port*/, std::uint8_t /*value*/) {}
@@ -32,7 +39,15 @@ Front& CurrentFront();
 
 // fork/exec/wait: the exit status (128 + signal when killed), -1 when the
 // program could not be started. No PATH search, no arguments, this environment.
-int RunChild(const char* program);
+// With a terminal (its descriptor), the child runs as a shell runs a job: in
+// a process group of its own that has the terminal's foreground while it
+// runs (so Ctrl-C and Ctrl-Z are the child's), and the foreground comes back
+// when it ends. When it stops, this program stops too (its shell sees it
+// stopped); resumed, it gives the child the foreground again and resumes it.
+int RunChild(const char* program, int terminal = -1);
+// The pid of the child RunChild waits for, 0 when none; on a terminal it is
+// also the child's process group. Safe to read in a signal handler.
+int RunningChild();
 // execv; returns -1 with errno set when it failed.
 int ReplaceProcess(const char* program);
 

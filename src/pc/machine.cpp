@@ -20,6 +20,7 @@ void Reset(const Settings& settings) {
   internal::ResetMouse();
   internal::ResetPorts();
   internal::ResetDos();
+  internal::ResetClock();
   FailAllocationsAfter(-1);
 
   const bool ega = settings.adapter != Adapter::MDA && settings.adapter != Adapter::CGA;

@@ -9,11 +9,15 @@ Segment colour, mono, scratch;
 std::array<std::uint8_t, 256> dataArea{};
 
 // The tick count lives in the clock; bring the bytes up to date before a
-// read that covers them.
+// read that covers them (one reading of the clock per read).
 void RefreshTicks(std::uint16_t offset, int width) {
   if (offset + width <= bda::kTimerTicks || offset >= bda::kTimerTicks + 4) return;
-  const std::uint32_t ticks = TimerTicks();
+  const std::uint32_t ticks = ReadTimerTicks();
   for (int i = 0; i < 4; ++i) dataArea[bda::kTimerTicks + i] = static_cast<std::uint8_t>(ticks >> (8 * i));
+}
+
+std::uint16_t StoredWord(std::uint16_t offset) {
+  return static_cast<std::uint16_t>(dataArea[offset & 0xFF] | dataArea[(offset + 1) & 0xFF] << 8);
 }
 }  // namespace
 
@@ -32,12 +36,12 @@ std::uint8_t Byte(std::uint16_t offset) {
 
 std::uint16_t Word(std::uint16_t offset) {
   RefreshTicks(offset, 2);
-  return static_cast<std::uint16_t>(dataArea[offset & 0xFF] | dataArea[(offset + 1) & 0xFF] << 8);
+  return StoredWord(offset);
 }
 
 std::uint32_t DWord(std::uint16_t offset) {
   RefreshTicks(offset, 4);
-  return static_cast<std::uint32_t>(Word(offset)) | static_cast<std::uint32_t>(Word(offset + 2)) << 16;
+  return static_cast<std::uint32_t>(StoredWord(offset)) | static_cast<std::uint32_t>(StoredWord(offset + 2)) << 16;
 }
 
 void SetByte(std::uint16_t offset, std::uint8_t value) { dataArea[offset & 0xFF] = value; }

@@ -199,6 +199,37 @@ TEST(Mouse, HideCounterNestsAndAbsentDriverDoesNothing) {
   EXPECT_FALSE(mouse::ReportingWanted());
 }
 
+// A program that spins on the clock sleeps: a read of the tick count in the
+// tick of the read before lets the front pass the time to the next tick.
+TEST(Clock, ARereadInTheSameTickSleepsToTheNextOne) {
+  headless::Session s;
+  const auto tickStart = [](std::int64_t tick) { return (tick * 65536 * 1000000 + 1193180 - 1) / 1193180; };
+  const std::uint32_t first = pc::bda::DWord(pc::bda::kTimerTicks);
+  EXPECT_TRUE(s.TimePassedTo().empty());
+  EXPECT_EQ(pc::bda::DWord(pc::bda::kTimerTicks), first + 1);
+  ASSERT_EQ(s.TimePassedTo().size(), 1u);
+  EXPECT_EQ(s.TimePassedTo()[0], tickStart(first + 1));
+  // The DOS clock counts on the same ticks.
+  dos::GetTime();
+  ASSERT_EQ(s.TimePassedTo().size(), 2u);
+  EXPECT_EQ(s.TimePassedTo()[1], tickStart(first + 2));
+  // Once the clock has moved on, a read finds a new tick and does not wait.
+  s.Clock().Advance(60000);
+  EXPECT_EQ(pc::bda::DWord(pc::bda::kTimerTicks), first + 3);
+  EXPECT_EQ(s.TimePassedTo().size(), 2u);
+  // The mouse handler runs as an interrupt: its reads never wait, and the
+  // program's next read is still measured against the program's last one.
+  static std::uint32_t inHandler;
+  mouse::SetEventHandler(mouse::kLeftPress,
+                         [](std::uint16_t, std::uint16_t, std::uint16_t) { inHandler = pc::bda::DWord(pc::bda::kTimerTicks); });
+  mouse::Report(mouse::kLeftPress, 1, 1);
+  mouse::Report(mouse::kLeftPress, 1, 1);
+  EXPECT_EQ(inHandler, first + 3);
+  EXPECT_EQ(s.TimePassedTo().size(), 2u);
+  EXPECT_EQ(pc::bda::Byte(pc::bda::kTimerTicks), static_cast<std::uint8_t>(first + 4));
+  EXPECT_EQ(s.TimePassedTo().size(), 3u);
+}
+
 TEST(Ports, SpeakerAndTimerMakeATone) {
   headless::Session s;
   ports::Out(0x43, 0xB6);

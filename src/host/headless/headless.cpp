@@ -134,6 +134,12 @@ void Session::WaitForInput(bool block) {
   else mouse::Report(item.word, item.col, item.row);
 }
 
+void Session::PassTime(std::int64_t micros) {
+  timePassedTo_.push_back(micros);
+  const std::int64_t now = clock_.MonotonicMicros();
+  if (micros > now) clock_.Advance(micros - now);
+}
+
 void Session::PortWritten(std::uint16_t port, std::uint8_t value) { portWrites_.emplace_back(port, value); }
 
 int Session::RunProgram(const char* program) {

@@ -32,7 +32,8 @@ struct ProgramReplaced {
 };
 
 // A clock that stands still until it is read: every reading moves it on by
-// `step` microseconds, and every empty peek by `peekStep`.
+// `step` microseconds, every empty peek by `peekStep`, and a program that
+// lets time pass (Front::PassTime) finds it where it slept to.
 class VirtualClock : public pc::Clock {
  public:
   std::int64_t MonotonicMicros() override;
@@ -70,6 +71,8 @@ class Session : public pc::Front {
   bool ScriptDone() const { return script_.empty(); }
 
   int Waits() const { return waits_; }
+  // The monotonic times the program let the clock pass to, in order.
+  const std::vector<std::int64_t>& TimePassedTo() const { return timePassedTo_; }
 
   VirtualClock& Clock() { return clock_; }
 
@@ -82,6 +85,7 @@ class Session : public pc::Front {
 
   // pc::Front
   void WaitForInput(bool block) override;
+  void PassTime(std::int64_t micros) override;  // moves the clock there at once
   void PortWritten(std::uint16_t port, std::uint8_t value) override;
   int RunProgram(const char* program) override;
   int ReplaceProgram(const char* program) override;
@@ -98,6 +102,7 @@ class Session : public pc::Front {
   VirtualClock clock_;
   std::vector<std::pair<std::uint16_t, std::uint8_t>> portWrites_;
   std::vector<std::string> programsRun_;
+  std::vector<std::int64_t> timePassedTo_;
   int idlePeeks_ = 0;
   std::uint64_t lastActivity_ = 0;
 };

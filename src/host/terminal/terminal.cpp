@@ -2,11 +2,11 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +22,7 @@
 #include "host/terminal/visible_page.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
+#include "pc/clock.h"
 #include "pc/front.h"
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
@@ -29,15 +30,13 @@
 namespace host {
 namespace {
 
-// A peek that finds nothing waits this long for input before it answers.
-constexpr int kPeekMillis = 10;
 // The shortest time between two mouse button changes the program sees.
-constexpr std::int64_t kClickMillis = 50;
+constexpr std::int64_t kClickMicros = 50000;
+constexpr std::int64_t kForever = -1;
 
-std::int64_t NowMillis() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// The PC's clock, in which it tells the next timer tick.
+std::int64_t NowMicros() { return pc::CurrentClock().MonotonicMicros(); }
+std::int64_t NowMillis() { return NowMicros() / 1000; }
 
 RenderOptions OptionsFromEnvironment() {
   RenderOptions options;
@@ -56,57 +55,38 @@ class TerminalFront final : public pc::Front {
 
   void Start() {
     TakeBack();
-    if (AskForKittyKeys(decoder_, events_)) {
+    if (tty::IsUp() && AskForKittyKeys(decoder_, events_)) {
       tty::UseKittyKeys();
       decoder_.SetKittyKeys(true);
+      kittyKeys_ = true;
     }
   }
 
   void WaitForInput(bool block) override {
     Show();
     if (Deliver()) return;  // what an earlier wait held back
-    const std::int64_t deadline = NowMillis() + kPeekMillis;
-    for (;;) {
-      const std::int64_t now = NowMillis();
-      std::int64_t wake = block ? -1 : deadline;
-      const auto sooner = [&wake](std::int64_t t) { wake = wake < 0 ? t : std::min(wake, t); };
-      if (decoder_.Pending()) sooner(decoder_.FlushDue());
-      if (!events_.empty()) sooner(nextButtonChange_);
-      const int timeout = wake < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, wake - now));
-      pollfd fds[2] = {{tty::Fd(), POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
-      const int ready = poll(fds, 2, timeout);
-      if (ready < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (fds[1].revents & POLLIN) {
-        HandleSignals(tty::TakeEvents());
-        Show();
-      }
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-        if (ReadInput() && Deliver()) return;
-      } else if (ready == 0) {
-        if (decoder_.Pending() && NowMillis() >= decoder_.FlushDue()) decoder_.Flush(events_);
-        if (Deliver()) return;
-      }
-      if (!block && NowMillis() >= deadline && !decoder_.Pending()) return;
-    }
+    Wait(block ? kForever : pc::NextTickMicros(), true);
+  }
+
+  void PassTime(std::int64_t micros) override {
+    Show();
+    Deliver();
+    Wait(micros, false);
   }
 
   void PortWritten(std::uint16_t port, std::uint8_t value) override {
     // The speaker starts when the gate and data bits go on: all a terminal
     // can do is ring its bell.
     if (port == 0x61) {
-      if ((value & 3) == 3 && (port61_ & 3) != 3 && up_) tty::Write("\a");
+      if ((value & 3) == 3 && (port61_ & 3) != 3 && tty::IsUp()) tty::Write("\a");
       port61_ = value;
     }
   }
 
   int RunProgram(const char* program) override {
     HandOver();
-    tty::SetChildRunning(true);
-    const int status = pc::RunChild(program);
-    tty::SetChildRunning(false);
+    const int status = pc::RunChild(program, tty::Fd());
+    tty::ChildEnded();
     TakeBack();
     return status;
   }
@@ -123,7 +103,8 @@ class TerminalFront final : public pc::Front {
  private:
   // One write: a change of mouse reporting and the changed cells.
   void Show() {
-    if (!up_) return;
+    Raise();
+    if (!tty::IsUp()) return;
     std::string bytes;
     const bool wanted = mouse::ReportingWanted();
     if (wanted != mouseOn_) {
@@ -134,17 +115,66 @@ class TerminalFront final : public pc::Front {
     if (!bytes.empty()) tty::Write(bytes);
   }
 
+  // Takes input until the monotonic clock reaches `deadline` (kForever: no
+  // end). `untilInput`: return as soon as something reached the program or
+  // the terminal changed (resized, resumed); a key sequence still being read
+  // is waited for.
+  void Wait(std::int64_t deadline, bool untilInput) {
+    for (;;) {
+      std::int64_t wake = deadline;
+      const auto sooner = [&wake](std::int64_t t) { wake = wake == kForever ? t : std::min(wake, t); };
+      if (decoder_.Pending()) sooner(decoder_.FlushDue() * 1000);
+      if (!events_.empty()) sooner(nextButtonChange_);
+      // A shell's fg of a job running in the background sends no signal: look
+      // for the foreground at every tick.
+      if (ours_ && !tty::IsUp()) sooner(pc::NextTickMicros());
+      timespec timeout{};
+      if (wake != kForever) {
+        const std::int64_t left = std::max<std::int64_t>(0, wake - NowMicros());
+        timeout = {static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
+      }
+      // The terminal's input is the foreground's: in the background it is not read.
+      pollfd fds[2] = {{tty::IsUp() ? tty::Fd() : -1, POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
+      const int ready = ppoll(fds, 2, wake == kForever ? nullptr : &timeout, nullptr);
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[1].revents & POLLIN) {
+        HandleSignals(tty::TakeEvents());
+        Show();
+        if (untilInput && deadline != kForever) return;
+      }
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (ReadInput() && Deliver() && untilInput) return;
+      } else if (ready == 0) {
+        if (Raise()) Show();
+        if (decoder_.Pending() && NowMillis() >= decoder_.FlushDue()) decoder_.Flush(events_);
+        if (Deliver() && untilInput) return;
+      }
+      if (deadline != kForever && NowMicros() >= deadline && !(untilInput && decoder_.Pending())) return;
+    }
+  }
+
   void HandOver() {
     Show();
-    up_ = false;
+    ours_ = false;
     tty::Leave();
   }
 
+  // The screen is ours again; it goes up once the terminal's foreground is ours.
   void TakeBack() {
-    tty::Enter();
-    up_ = true;
+    ours_ = true;
     decoder_.Reset();
+    Raise();
+  }
+
+  // Puts the screen up, painted in full, when it is ours but not up and the
+  // terminal's foreground is ours; false when it did not.
+  bool Raise() {
+    if (!ours_ || tty::IsUp() || !tty::Enter()) return false;
     FitToTerminal();
+    return true;
   }
 
   void FitToTerminal() {
@@ -153,10 +183,12 @@ class TerminalFront final : public pc::Front {
     renderer_.Invalidate();
   }
 
+  // A resume in the background leaves the terminal alone; in the foreground
+  // the screen goes up again, painted in full.
   void HandleSignals(int events) {
-    if (!up_) return;  // taken back in full when the child is done
-    if (events & tty::kResumed) tty::Enter();
-    if (events & (tty::kResumed | tty::kResized)) FitToTerminal();
+    if (!ours_) return;  // taken back in full when the child is done
+    if ((events & tty::kResumed) && tty::Enter()) FitToTerminal();
+    if ((events & tty::kResized) && tty::IsUp()) FitToTerminal();
   }
 
   // False when nothing came.
@@ -183,10 +215,14 @@ class TerminalFront final : public pc::Front {
   bool Deliver() {
     bool any = false;
     std::size_t taken = 0;
-    const std::int64_t now = NowMillis();
+    const std::int64_t now = NowMicros();
     for (; taken < events_.size(); ++taken) {
       const InputEvent& e = events_[taken];
       if (e.kind == InputEvent::Kind::Key) {
+        if (kittyKeys_ && (e.word & 0xFF) != 0 && (e.word & 0xFF) == tty::SuspendChar()) {
+          raise(SIGTSTP);  // what the terminal's own suspend key does
+          continue;
+        }
         keyboard::Push(e.word);
         any = true;
         continue;
@@ -199,7 +235,7 @@ class TerminalFront final : public pc::Front {
       const pc::Display d = pc::CurrentDisplay();
       mouse::Report(e.word, std::min(e.col, d.columns - 1), std::min(e.row, d.rows - 1));
       any = true;
-      if (buttons) nextButtonChange_ = now + kClickMillis;
+      if (buttons) nextButtonChange_ = now + kClickMicros;
     }
     events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(taken));
     return any;
@@ -210,8 +246,9 @@ class TerminalFront final : public pc::Front {
   KeyDecoder decoder_;
   std::vector<InputEvent> events_;
   std::int64_t nextButtonChange_ = 0;
-  bool up_ = false;
+  bool ours_ = false;  // the screen is this program's, not handed over
   bool mouseOn_ = false;
+  bool kittyKeys_ = false;  // the terminal reports Ctrl keys in the kitty protocol's forms
   std::uint8_t port61_ = 0;
 };
 

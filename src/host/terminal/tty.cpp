@@ -8,10 +8,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+
+#include "pc/front.h"
 
 namespace host::tty {
 namespace {
@@ -23,10 +27,18 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 // the alternate screen's own stack and popped before leaving it.
 constexpr char kKittyKeysPush[] = "\x1b[>1u";
 constexpr char kKittyKeysPop[] = "\x1b[<u";
+// A child's own kitty keyboard mode, left on the normal screen's stack: off.
+constexpr char kKittyKeysOff[] = "\x1b[=0;1u";
 // Mouse off, paste off, keypad normal, colours reset, cursor shape default
 // and shown, normal screen.
 constexpr char kLeaveBytes[] =
     "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+// What a child program may have left on: mouse reporting of every kind,
+// application cursor keys (the keypad's mode Enter sets anew).
+constexpr char kChildLeftoversOff[] =
+    "\x1b[?1015l\x1b[?1006l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?9l\x1b[?1l";
+// How long a child has to end after this program passed it a signal to end.
+constexpr int kChildGraceMillis = 2000;
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,
                                  SIGFPE,  SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
@@ -36,10 +48,11 @@ constexpr int kSignalCount = std::size(kFatalSignals) + std::size(kOtherSignals)
 // Everything the restore needs, as plain data a signal handler may read.
 int ttyFd = -1;
 termios saved{};
+bool haveSaved = false;  // taken in the foreground, at the first Enter
 volatile sig_atomic_t up = 0;
 volatile sig_atomic_t mouseOn = 0;
 volatile sig_atomic_t kittyKeys = 0, kittyKeysPushed = 0;
-volatile sig_atomic_t childRunning = 0;
+volatile sig_atomic_t childEnded = 0;
 int savedStderr = -1;  // the real stderr while ours is held
 int heldStderr = -1;   // where it goes meanwhile
 int eventPipe[2] = {-1, -1};
@@ -122,8 +135,45 @@ void SetHandler(int sig, void (*handler)(int)) {
   sigaction(sig, &sa, nullptr);
 }
 
+bool IsForeground() { return tcgetpgrp(ttyFd) == getpgrp(); }
+
+// The terminal as it was, whoever left it how: normal screen, modes off,
+// cooked mode. Async-signal-safe.
+void Restore() {
+  if (kittyKeysPushed) WriteRaw(ttyFd, kKittyKeysPop, sizeof kKittyKeysPop - 1);
+  kittyKeysPushed = 0;
+  WriteRaw(ttyFd, kLeaveBytes, sizeof kLeaveBytes - 1);
+  if (haveSaved) tcsetattr(ttyFd, TCSADRAIN, &saved);
+  tcflush(ttyFd, TCIFLUSH);  // replies and keys meant for us
+}
+
+// This program is told to end while a child runs: the child (its process
+// group) is told the same and given a short while, then killed; then the
+// terminal comes back to us and is restored. Async-signal-safe.
+void EndChild(pid_t child, int sig) {
+  kill(-child, sig);
+  kill(-child, SIGCONT);  // a stopped child must run to end
+  int status;
+  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; waited += 10) {
+    if (waited >= kChildGraceMillis) {
+      kill(-child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    const timespec pause{0, 10 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  if (tcgetpgrp(ttyFd) == child) tcsetpgrp(ttyFd, getpgrp());  // SIGTTOU is held
+  Restore();
+}
+
 void OnFatal(int sig) {
-  if ((sig == SIGINT || sig == SIGQUIT) && childRunning) return;  // the child's
+  const pid_t child = pc::RunningChild();
+  if ((sig == SIGINT || sig == SIGQUIT) && child) return;  // the child's
+  if ((sig == SIGTERM || sig == SIGHUP) && child) {
+    const SignalsHeld held;
+    EndChild(child, sig);
+  }
   Leave();
   SetHandler(sig, SIG_DFL);
   raise(sig);  // ends the program the way the signal would have
@@ -193,7 +243,8 @@ bool Open(std::string& why) {
     why = std::string("cannot open /dev/tty: ") + std::strerror(errno);
     return false;
   }
-  if (tcgetattr(fd, &saved) != 0) {
+  termios settings;
+  if (tcgetattr(fd, &settings) != 0) {
     why = std::string("cannot read the settings of /dev/tty: ") + std::strerror(errno);
     close(fd);
     return false;
@@ -223,16 +274,27 @@ void Close() {
   }
   mouseOn = 0;
   kittyKeys = 0;
+  haveSaved = false;
 }
 
 int Fd() { return ttyFd; }
 
-void Enter() {
+bool Enter() {
   const SignalsHeld held;
+  if (!IsForeground()) return false;
+  if (!haveSaved) haveSaved = tcgetattr(ttyFd, &saved) == 0;
+  if (childEnded) {
+    WriteRaw(ttyFd, kChildLeftoversOff, sizeof kChildLeftoversOff - 1);
+    if (kittyKeys) WriteRaw(ttyFd, kKittyKeysOff, sizeof kKittyKeysOff - 1);
+    childEnded = 0;
+  }
   termios raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Of the signal keys only the suspend key (Ctrl-Z) stays, for job
+  // control; Ctrl-C and Ctrl-\ are keys of the program.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_cc[VINTR] = raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
@@ -243,6 +305,7 @@ void Enter() {
   if (mouseOn) WriteRaw(ttyFd, kMouseOn, sizeof kMouseOn - 1);
   PushKittyKeys();
   up = 1;
+  return true;
 }
 
 void Leave() {
@@ -252,11 +315,7 @@ void Leave() {
     const SignalsHeld held;
     if (up) {
       up = 0;
-      if (kittyKeysPushed) WriteRaw(ttyFd, kKittyKeysPop, sizeof kKittyKeysPop - 1);
-      kittyKeysPushed = 0;
-      WriteRaw(ttyFd, kLeaveBytes, sizeof kLeaveBytes - 1);
-      tcsetattr(ttyFd, TCSADRAIN, &saved);
-      tcflush(ttyFd, TCIFLUSH);  // replies and keys meant for us
+      Restore();
       ReleaseStderr();
     }
   }
@@ -295,6 +354,10 @@ void UseKittyKeys() {
   if (up) PushKittyKeys();
 }
 
-void SetChildRunning(bool running) { childRunning = running; }
+bool IsUp() { return up; }
+
+int SuspendChar() { return haveSaved && saved.c_cc[VSUSP] != _POSIX_VDISABLE ? saved.c_cc[VSUSP] : -1; }
+
+void ChildEnded() { childEnded = 1; }
 
 }  // namespace host::tty

@@ -17,15 +17,28 @@ bool Open(std::string& why);
 void Close();
 int Fd();
 
-// Raw mode, alternate screen, application keypad, bracketed paste, mouse
-// reporting if it is on, the kitty keyboard mode if the terminal knows it; what the program writes to stderr is held from now.
-// Calling it again while up applies all of it again.
-void Enter();
+// Raw mode (but for the suspend key), alternate screen, application keypad,
+// bracketed paste, mouse reporting if it is on, the kitty keyboard mode if
+// the terminal knows it; what the program writes to stderr is held from now.
+// Calling it again while up applies all of it again. The terminal's settings
+// for the restore are taken at the first Enter. In the background (another
+// process group has the terminal's foreground) it does nothing and answers
+// false: changing the settings or writing there would stop the program or
+// draw over the shell.
+bool Enter();
 // Cooked mode as it was, the kitty keyboard mode popped, normal screen,
 // cursor shown, mouse reporting off,
 // pending input (terminal replies) drained, then the held stderr written out.
 // Async-signal-safe; does nothing when the screen is not up.
 void Leave();
+
+// The screen is up (Enter, and no Leave since).
+bool IsUp();
+
+// The terminal's suspend character (Ctrl-Z as a rule), or -1 when it has
+// none. A keyboard protocol that reports Ctrl keys as sequences keeps the
+// terminal from seeing it, so the front suspends in its place.
+int SuspendChar();
 
 // Mouse reporting (1000/1002/1006) while the screen is up: the bytes that
 // switch it, and the state Enter restores.
@@ -48,8 +61,11 @@ inline constexpr int kResized = 1, kResumed = 2;
 int EventFd();
 int TakeEvents();
 
-// While a child program has the terminal, Ctrl-C and Ctrl-\ are its own:
-// they do not end this program.
-void SetChildRunning(bool running);
+// While a child program runs (pc::RunningChild), SIGINT and SIGQUIT are its
+// own: they do not end this program. SIGTERM and SIGHUP end the child's
+// process group first (a short grace, then SIGKILL) and restore the terminal.
+// A child program had the terminal: the next Enter first switches off what
+// it may have left on (mouse reporting, application cursor keys).
+void ChildEnded();
 
 }  // namespace host::tty

@@ -1,6 +1,7 @@
 // The real torvadesk binary in tmux at 80 x 25, in a station directory of its
 // own with shell scripts standing in for the programs it starts.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -317,6 +318,57 @@ TEST_F(LauncherE2E, FullScreenChildHandsTheTerminalBack) {
       << term->Screen();
   term->Key("C-q");
   ExpectMenuBackAndWorking();
+}
+
+// What a child leaves switched on in the terminal is off again when the menu
+// is back: mouse reporting (the launcher takes no mouse) and cursor keys mode.
+TEST_F(LauncherE2E, ModesAChildLeftOnAreSwitchedOff) {
+  StandIn("SETUP.EXE", "printf '\\033[?1000h\\033[?1002h\\033[?1006h\\033[?1h'");
+  Start();
+  term->Keys({"Tab", "Enter"});
+  ASSERT_EQ(Ran("SETUP.EXE").size(), 3u);
+  ExpectMenuBackAndWorking();
+  EXPECT_EQ(term->Format("#{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag}"), "0 0 0");
+}
+
+// SIGTERM or SIGHUP to the launcher while a child runs: the child's process
+// group gets the signal too, and SIGKILL when it does not end within a short
+// while; then the terminal is restored and the launcher ends by the signal.
+TEST_F(LauncherE2E, TermOrHangUpWhileAChildRunsEndsTheChildFirst) {
+  struct Case {
+    int signal;
+    const char* name;
+    const char* onSignal;  // the child's trap
+  } cases[] = {{SIGTERM, "TERM", "echo TERM > got; exit 0"},
+               {SIGHUP, "HUP", "echo HUP > got; exit 0"},
+               {SIGTERM, "TERM", ""}};  // ignored: killed
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.onSignal);
+    fs::remove(dir / "got");
+    fs::remove(dir / "child");
+    {
+      std::ofstream out(dir / "SETUP.EXE");
+      out << "#!/bin/sh\ntrap '" << c.onSignal << "' " << c.name << "\necho $$ $PPID > child.tmp\nmv child.tmp child\n"
+          << "while :; do sleep 0.1; done\n";
+    }
+    fs::permissions(dir / "SETUP.EXE", fs::perms::owner_all);
+    Start("echo $? > quit.status; stty -g > tty.after; echo launcher ended; exec sleep 60");
+    term->Keys({"Tab", "Enter"});
+    ASSERT_TRUE(term->WaitFor([&] { return fs::exists(dir / "child"); })) << term->Screen();
+    int child = 0, launcher = 0;
+    std::istringstream(ReadFile(dir / "child")) >> child >> launcher;
+    ASSERT_GT(launcher, 0);
+    kill(launcher, c.signal);
+    ASSERT_TRUE(term->WaitForText("launcher ended")) << term->Screen();
+    EXPECT_EQ(Rstrip(ReadFile(dir / "quit.status")), std::to_string(128 + c.signal) + "\n");
+    if (*c.onSignal) {
+      EXPECT_EQ(ReadFile(dir / "got"), std::string(c.name) + "\n");
+    }
+    EXPECT_TRUE(term->WaitFor([&] { return kill(child, 0) != 0; })) << "child " << child << " still runs";
+    EXPECT_EQ(Lines(ReadFile(dir / "tty.after")).at(0), TtyBefore());
+    EXPECT_EQ(term->Format("#{alternate_on}"), "0");
+    EXPECT_EQ(term->Format("#{cursor_flag}"), "1");
+  }
 }
 
 TEST_F(LauncherE2E, TheSetupProgramAsTheChild) {

@@ -433,6 +433,56 @@ TEST(TerminalFront, SuspendAndResumeRepaint) {
   EXPECT_TRUE(s.WaitForText("AFTER 0")) << s.Screen();
 }
 
+// The state letter of /proc/PID/stat: T when stopped.
+char ProcessState(int pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+// Ctrl-Z, bg and fg from an interactive shell. In the background the program
+// leaves the terminal to the shell, also when told to continue or resized
+// there: it neither draws nor changes modes, and is not stopped for trying.
+// In the foreground again it takes the terminal back, repaints in full and
+// takes single keys.
+TEST(TerminalFront, CtrlZBgAndFgFromAnInteractiveShell) {
+  for (const std::string args : {"", " --poll"}) {
+    SCOPED_TRACE(args);
+    tmux::Session s("env PS1='$ ' bash --norc --noprofile -i");
+    ASSERT_TRUE(s.WaitForText("$")) << s.Screen();
+    s.Literal(kProbe + args);
+    s.Key("Enter");
+    ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+    s.Key("x");
+    ASSERT_EQ(KeyAfter(s, 1), Word(0x2D78));
+    const int pid = ChildNamed(s.PanePid(), "pcprobe");
+    ASSERT_GT(pid, 0);
+    s.Key("C-z");
+    ASSERT_TRUE(s.WaitForText("Stopped")) << s.Screen();
+    EXPECT_FALSE(s.AlternateScreen());
+    s.Literal("bg");
+    s.Key("Enter");
+    ASSERT_TRUE(s.WaitFor([&] { return ProcessState(pid) != 'T'; })) << s.Screen();
+    kill(pid, SIGCONT);
+    kill(pid, SIGWINCH);
+    s.Literal("jobs; printf 'JOBS-%s\\n' LISTED");
+    s.Key("Enter");
+    ASSERT_TRUE(s.WaitForText("JOBS-LISTED")) << s.Screen();
+    EXPECT_NE(s.Screen().find("Running"), std::string::npos) << s.Screen();
+    EXPECT_FALSE(s.WaitFor([&] { return s.AlternateScreen() || ProcessState(pid) == 'T'; }, 500ms)) << s.Screen();
+    EXPECT_EQ(s.Screen().find("PCPROBE"), std::string::npos) << s.Screen();
+    s.Literal("fg");
+    s.Key("Enter");
+    ASSERT_TRUE(s.WaitFor([&] { return s.AlternateScreen(); })) << s.Screen();
+    EXPECT_TRUE(s.WaitForText("KEY 2D78")) << s.Screen();
+    EXPECT_TRUE(s.WaitForText("READY")) << s.Screen();
+    s.Key("y");  // one key, no Enter: raw mode
+    EXPECT_EQ(KeyAfter(s, 2), Word(0x1579));
+    s.Key("C-q");
+    EXPECT_TRUE(s.WaitFor([&] { return !s.AlternateScreen(); })) << s.Screen();
+  }
+}
+
 TEST(TerminalFront, ResizeClipsAndRepaints) {
   tmux::Session s(kProbe);
   ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();

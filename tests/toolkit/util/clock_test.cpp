@@ -26,13 +26,13 @@ TEST(GetDate, FillsTheModuleRecordFromDos) {
 }
 
 TEST(GetTime, TextAndGlobals) {
-  headless::Session s;
   struct {
     int h, m, sec, hs;
     const char* text;
   } cases[] = {{0, 0, 0, 0, "00:00"}, {9, 5, 30, 12, "09:05"}, {23, 59, 58, 50, "23:59"},
                {10, 10, 1, 1, "10:10"}, {12, 0, 59, 0, "12:00"}};
   for (const auto& c : cases) {
+    headless::Session s;  // a first reading: it does not wait for the next tick
     s.Clock().Set(pc::LocalTime{2001, 3, 4, 0, c.h, c.m, c.sec, c.hs});
     const char* text = GetTime();
     EXPECT_EQ(std::string(text), c.text);

@@ -14,10 +14,17 @@ namespace {
 
 using Writes = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
 
+// The time of day the last GetTime left in the globals, in hundredths.
+std::int32_t LastHundredths() { return ((GT_Hours * 60 + GT_Minutes) * 60 + GT_Seconds) * 100 + GT_Hundreths; }
+
 std::int32_t Hundredths() {
   GetTime();
-  return ((GT_Hours * 60 + GT_Minutes) * 60 + GT_Seconds) * 100 + GT_Hundreths;
+  return LastHundredths();
 }
+
+// The DOS clock moves in timer ticks: a reading in the tick of the one before
+// waits for the next tick.
+constexpr std::int32_t kTickHundredths = 6;  // 5.49, rounded up
 
 TEST(Sound, ProgramsTheDivisorOnChannel2) {
   struct {
@@ -86,22 +93,28 @@ TEST(WaitTime, LastsAtLeastTheDuration) {
     s.Clock().Set(pc::LocalTime{2001, 5, 6, 0, 12, 0, 0, 0});
     const std::int32_t start = Hundredths();
     WaitTime(duration);
-    const std::int32_t elapsed = Hundredths() - start;
+    const std::int32_t elapsed = LastHundredths() - start;  // at its last reading
     EXPECT_GE(elapsed, duration);
-    EXPECT_LE(elapsed, duration + 2);  // it stops at the first reading past the end
+    // Its first reading is a tick after ours; it stops at the first reading
+    // past the end.
+    EXPECT_LE(elapsed, duration + 2 * kTickHundredths);
+    // It slept from tick to tick, with no reading between.
+    ASSERT_FALSE(s.TimePassedTo().empty());
+    const std::int64_t perTick = 65536LL * 1000000 / 1193180;
+    for (std::size_t i = 1; i < s.TimePassedTo().size(); ++i)
+      EXPECT_NEAR(s.TimePassedTo()[i] - s.TimePassedTo()[i - 1], perTick, 1) << duration;
   }
 }
 
 TEST(WaitTime, AcrossMidnight) {
   headless::Session s;
   s.Clock().Set(pc::LocalTime{1999, 12, 31, 5, 23, 59, 59, 95});
-  WaitTime(10);
-  GetTime();
+  WaitTime(10);  // its last reading is left in the globals
   EXPECT_EQ(GT_Hours, 0);
   EXPECT_EQ(GT_Minutes, 0);
   EXPECT_EQ(GT_Seconds, 0);
   EXPECT_GE(GT_Hundreths, 5);
-  EXPECT_LE(GT_Hundreths, 7);
+  EXPECT_LE(GT_Hundreths, 5 + kTickHundredths);
 }
 
 }  // namespace
