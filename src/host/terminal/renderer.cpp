@@ -103,11 +103,12 @@ void Renderer::Resize(int rows, int cols) {
 
 void Renderer::Invalidate() { valid_ = false; }
 
-std::string Renderer::Frame(const PageView& page) {
+std::string Renderer::Frame(const PageView& page, const PagePlacement& at) {
   // Most frames find nothing changed: compare the cells as given before
   // building the picture.
-  const std::array<int, 6> key = {page.rows,       page.cols,       page.mono,
-                                  page.cursor.row, page.cursor.col, static_cast<int>(page.cursor.shape)};
+  const std::array<int, 9> key = {page.rows,       page.cols,       page.mono,
+                                  page.cursor.row, page.cursor.col, static_cast<int>(page.cursor.shape),
+                                  at.top,          at.left,         at.firstRow};
   const auto cells = page.cells.first(static_cast<std::size_t>(page.rows) * page.cols * 2);
   if (valid_ && key == key_ && std::ranges::equal(raw_, cells)) return {};
   key_ = key;
@@ -125,31 +126,32 @@ std::string Renderer::Frame(const PageView& page) {
     cursorVisible_ = cursorShape_ = -1;
     valid_ = true;
   }
-  Picture(page);
+  Picture(page, at);
   PaintCells();
   const PageCursor& cursor = page.cursor;
-  const bool onScreen = cursor.row < std::min(rows_, page.rows) && cursor.col < std::min(cols_, page.cols);
-  PlaceCursor(cursor.row, cursor.col, onScreen ? cursor.shape : CursorShape::Hidden);
+  const int row = cursor.row - at.firstRow + at.top, col = cursor.col + at.left;
+  const bool onPage = cursor.row >= at.firstRow && cursor.row < page.rows && cursor.col < page.cols;
+  const bool onScreen = onPage && row >= 0 && row < rows_ && col >= 0 && col < cols_;
+  PlaceCursor(row, col, onScreen ? cursor.shape : CursorShape::Hidden);
   return out_;
 }
 
-void Renderer::Picture(const PageView& page) {
+void Renderer::Picture(const PageView& page, const PagePlacement& at) {
   const auto& pens = page.mono ? kMonoPens : kColourPens;
-  want_.resize(static_cast<std::size_t>(rows_) * cols_);
-  const int rows = std::min(rows_, page.rows), cols = std::min(cols_, page.cols);
-  for (int r = 0; r < rows_; ++r) {
+  want_.assign(static_cast<std::size_t>(rows_) * cols_, Cell{});
+  // The terminal cells [top, bottom) x [left, right) show the page.
+  const int top = std::max(at.top, at.top - at.firstRow), left = std::max(at.left, 0);
+  const int bottom = std::min(rows_, at.top + page.rows - at.firstRow), right = std::min(cols_, at.left + page.cols);
+  for (int r = std::max(top, 0); r < bottom; ++r) {
     Cell* want = &want_[static_cast<std::size_t>(r) * cols_];
-    int c = 0;
-    if (r < rows) {
-      const std::uint8_t* cell = &page.cells[static_cast<std::size_t>(r) * page.cols * 2];
-      for (; c < cols; ++c, cell += 2) {
-        const std::uint8_t ch = cell[0];
-        const Pen& pen = pens[cell[1]];
-        const bool blank = pen.glyph != 0 || ch == 0x00 || ch == 0xFF;
-        want[c] = Cell{blank ? std::uint8_t{' '} : ch, pen.fg, pen.bg, pen.style};
-      }
+    const std::uint8_t* cell = &page.cells[(static_cast<std::size_t>(r - at.top + at.firstRow) * page.cols +
+                                            (left - at.left)) * 2];
+    for (int c = left; c < right; ++c, cell += 2) {
+      const std::uint8_t ch = cell[0];
+      const Pen& pen = pens[cell[1]];
+      const bool blank = pen.glyph != 0 || ch == 0x00 || ch == 0xFF;
+      want[c] = Cell{blank ? std::uint8_t{' '} : ch, pen.fg, pen.bg, pen.style};
     }
-    std::fill(want + c, want + cols_, Cell{});
   }
 }
 

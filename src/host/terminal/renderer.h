@@ -29,6 +29,15 @@ struct PageView {
   PageCursor cursor;
 };
 
+// Where the page goes on the terminal: its row firstRow at terminal row
+// top, its column 0 at terminal column left. What falls outside the
+// terminal is cut off; the terminal's cells around the page stay blank.
+struct PagePlacement {
+  int top = 0, left = 0;
+  int firstRow = 0;
+  bool operator==(const PagePlacement&) const = default;
+};
+
 struct RenderOptions {
   bool truecolor = false;  // exact VGA palette in 24-bit colour (COLORTERM truecolor/24bit)
 };
@@ -38,15 +47,15 @@ class Renderer {
   explicit Renderer(RenderOptions options = {});
 
   // The terminal's size in cells. The picture is clipped to it; what lies
-  // beyond the screen stays blank.
+  // around the page stays blank in the terminal's default colours.
   void Resize(int rows, int cols);
   // Forget what the terminal shows: the next Frame paints every cell
   // (after a resize, a resume, a child program).
   void Invalidate();
 
-  // The bytes that show the page. Empty when neither the page nor the
-  // cursor changed since the last frame.
-  std::string Frame(const PageView& page);
+  // The bytes that show the page where `at` puts it. Empty when neither the
+  // page, its cursor nor its place changed since the last frame.
+  std::string Frame(const PageView& page, const PagePlacement& at = {});
 
  private:
   // A terminal cell as the renderer writes it: glyph and pen.
@@ -58,7 +67,7 @@ class Renderer {
     bool operator==(const Cell& o) const { return std::bit_cast<std::uint32_t>(*this) == std::bit_cast<std::uint32_t>(o); }
   };
 
-  void Picture(const PageView& page);  // want_
+  void Picture(const PageView& page, const PagePlacement& at);  // want_
   void PaintCells();
   void PlaceCursor(int row, int col, CursorShape shape);
   // forWrite: the next bytes write a glyph there, so a pending wrap at the
@@ -78,7 +87,7 @@ class Renderer {
   // The cells and what else the last frame showed (size, attribute
   // meanings, cursor): a frame that finds them unchanged has nothing to do.
   std::vector<std::uint8_t> raw_;
-  std::array<int, 6> key_{};
+  std::array<int, 9> key_{};
   int remaining_ = 0;        // cells of this frame still to change
   std::string out_;
   // The terminal's cursor and pen as the bytes so far leave them. A column

@@ -19,6 +19,7 @@
 #include "host/terminal/renderer.h"
 #include "host/terminal/terminfo_keys.h"
 #include "host/terminal/tty.h"
+#include "host/terminal/viewport.h"
 #include "host/terminal/visible_page.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
@@ -33,6 +34,8 @@ namespace {
 // The shortest time between two mouse button changes the program sees.
 constexpr std::int64_t kClickMicros = 50000;
 constexpr std::int64_t kForever = -1;
+// How often a paused program in the background looks for the foreground: a tick.
+constexpr int kBackgroundLookMillis = 55;
 
 // The PC's clock, in which it tells the next timer tick.
 std::int64_t NowMicros() { return pc::CurrentClock().MonotonicMicros(); }
@@ -63,13 +66,13 @@ class TerminalFront final : public pc::Front {
   }
 
   void WaitForInput(bool block) override {
-    Show();
+    ShowOrPause();
     if (Deliver()) return;  // what an earlier wait held back
     Wait(block ? kForever : pc::NextTickMicros(), true);
   }
 
   void PassTime(std::int64_t micros) override {
-    Show();
+    ShowOrPause();
     Deliver();
     Wait(micros, false);
   }
@@ -111,7 +114,7 @@ class TerminalFront final : public pc::Front {
       bytes += tty::MouseReporting(wanted);
       mouseOn_ = wanted;
     }
-    bytes += renderer_.Frame(VisiblePage(wrappedPage_));
+    bytes += viewport_.Frame(VisiblePage(wrappedPage_));
     if (!bytes.empty()) tty::Write(bytes);
   }
 
@@ -142,18 +145,49 @@ class TerminalFront final : public pc::Front {
       }
       if (fds[1].revents & POLLIN) {
         HandleSignals(tty::TakeEvents());
-        Show();
+        ShowOrPause();
         if (untilInput && deadline != kForever) return;
       }
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         if (ReadInput() && Deliver() && untilInput) return;
       } else if (ready == 0) {
-        if (Raise()) Show();
+        if (Raise()) ShowOrPause();
         if (decoder_.Pending() && NowMillis() >= decoder_.FlushDue()) decoder_.Flush(events_);
         if (Deliver() && untilInput) return;
       }
       if (deadline != kForever && NowMicros() >= deadline && !(untilInput && decoder_.Pending())) return;
     }
+  }
+
+  void ShowOrPause() {
+    Show();
+    WaitWhilePaused();
+  }
+
+  // While the notice stands, the program waits here. What is typed meanwhile
+  // is dropped: it would act on a screen nobody sees. Resizes and resumes
+  // are followed until the page fits again.
+  void WaitWhilePaused() {
+    if (!viewport_.Paused()) return;
+    while (viewport_.Paused()) {
+      // In the background, the foreground is looked for at every tick, as in Wait.
+      pollfd fds[2] = {{tty::IsUp() ? tty::Fd() : -1, POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
+      if (poll(fds, 2, tty::IsUp() ? -1 : kBackgroundLookMillis) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (Raise()) Show();
+      if (fds[1].revents & POLLIN) {
+        HandleSignals(tty::TakeEvents());
+        Show();
+      }
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        const std::size_t kept = events_.size();
+        ReadInput();
+        events_.resize(kept);
+      }
+    }
+    decoder_.Reset();  // nor what was begun then
   }
 
   void HandOver() {
@@ -179,8 +213,8 @@ class TerminalFront final : public pc::Front {
 
   void FitToTerminal() {
     int rows = 25, cols = 80;
-    if (tty::Size(rows, cols)) renderer_.Resize(rows, cols);
-    renderer_.Invalidate();
+    if (tty::Size(rows, cols)) viewport_.Resize(rows, cols);
+    viewport_.Invalidate();
   }
 
   // A resume in the background leaves the terminal alone; in the foreground
@@ -228,12 +262,11 @@ class TerminalFront final : public pc::Front {
         continue;
       }
       if (!mouseOn_) continue;
-      const bool buttons = (e.word & ~mouse::kMove) != 0;
+      const InputEvent onPage = OnPage(e);
+      if (onPage.word == 0) continue;
+      const bool buttons = (onPage.word & ~mouse::kMove) != 0;
       if (buttons && now < nextButtonChange_) break;
-      // A terminal larger than the PC's screen reports cells beyond it:
-      // they count as its last column and row.
-      const pc::Display d = pc::CurrentDisplay();
-      mouse::Report(e.word, std::min(e.col, d.columns - 1), std::min(e.row, d.rows - 1));
+      mouse::Report(onPage.word, onPage.col, onPage.row);
       any = true;
       if (buttons) nextButtonChange_ = now + kClickMicros;
     }
@@ -241,7 +274,17 @@ class TerminalFront final : public pc::Front {
     return any;
   }
 
+  // A mouse report at the page cell under it. Presses and moves off the page
+  // are not the program's (word 0); a release there is, at the nearest cell,
+  // or a drag that ends off the page would leave the button down.
+  InputEvent OnPage(const InputEvent& e) const {
+    const PageCell at = viewport_.PageCellAt(e.row, e.col);
+    const std::uint16_t word = at.inside ? e.word : e.word & (mouse::kLeftRelease | mouse::kRightRelease);
+    return {e.kind, word, at.col, at.row};
+  }
+
   Renderer renderer_;
+  Viewport viewport_{renderer_};
   std::vector<std::uint8_t> wrappedPage_;  // the visible page where it wraps in video memory
   KeyDecoder decoder_;
   std::vector<InputEvent> events_;

@@ -58,21 +58,22 @@ std::string Describe(const TermCell& t) {
   return s.str();
 }
 
-// Empty when the terminal shows the page (and default blanks beyond it);
-// else the first differing cells.
+// Empty when the terminal shows the page where `at` puts it (and default
+// blanks around it); else the first differing cells.
 std::string Mismatches(const VtermScreen& term, int termRows, int termCols, const scene::Page& page,
-                       bool truecolor = false) {
+                       bool truecolor = false, const host::PagePlacement& at = {}) {
   std::ostringstream out;
   int shown = 0;
   for (int r = 0; r < termRows; ++r) {
     for (int c = 0; c < termCols; ++c) {
       const TermCell t = term.Cell(r, c);
       const bool blankShown = t.ch == 0 || t.ch == U' ';
+      const int row = r - at.top + at.firstRow, col = c - at.left;
       bool ok;
-      if (r >= page.Rows() || c >= page.Cols()) {
+      if (r < at.top || row >= page.Rows() || col < 0 || col >= page.Cols()) {
         ok = blankShown && t.fg == -1 && t.bg == -1 && !t.blink && !t.underline;
       } else {
-        const std::uint8_t ch = page.Char(r, c), attr = page.Attr(r, c);
+        const std::uint8_t ch = page.Char(row, col), attr = page.Attr(row, col);
         const Expected e = page.Mono() ? MonoCell(ch, attr) : ColourCell(ch, attr);
         const bool glyphOk = e.ch == U' ' ? blankShown : t.ch == e.ch;
         const bool colourOk = truecolor ? t.fg == -2 && t.bg == -2 && t.fgRgb == kVga[attr & 15] &&
@@ -80,7 +81,7 @@ std::string Mismatches(const VtermScreen& term, int termRows, int termCols, cons
                                         : t.fg == e.fg && t.bg == e.bg;
         ok = glyphOk && colourOk && t.blink == e.blink && t.underline == e.underline;
         if (!ok && shown < 8) {
-          out << "(" << r << "," << c << ") char " << int(ch) << " attr " << int(attr) << ": " << Describe(t)
+          out << "(" << r << "," << c << ") page (" << row << "," << col << ") char " << int(ch) << " attr " << int(attr) << ": " << Describe(t)
               << "\n";
           ++shown;
         }
@@ -298,24 +299,49 @@ TEST_F(RenderTest, FortyColumnPage) {
   EXPECT_EQ(Mismatches(), "");
 }
 
-struct SizeCase {
-  int rows, cols;
+struct PlacementCase {
+  int rows, cols;  // the terminal
+  host::PagePlacement at;
 };
 
-TEST(RenderSize, ClippedOrExtendedToTheTerminal) {
-  for (const SizeCase size : {SizeCase{30, 100}, SizeCase{20, 60}, SizeCase{25, 81}, SizeCase{1, 1}}) {
+// The page where it is placed, cut off by the terminal's edges, with the
+// cursor where its page cell shows; after a change of place only the place.
+TEST(RenderPlacement, PageWhereItIsPutAndNothingAround) {
+  const PlacementCase cases[] = {
+      {30, 100, {2, 10, 0}}, {25, 80, {0, 0, 0}},  {24, 80, {0, 0, 0}},  {24, 80, {0, 0, 1}},
+      {24, 90, {0, 5, 1}},   {20, 60, {0, 0, 0}},  {25, 81, {0, 1, 0}},  {1, 1, {0, 0, 0}},
+      {26, 80, {1, 0, 0}},   {30, 100, {5, 20, 0}},
+  };
+  for (const PlacementCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.rows << "x" << k.cols << " at " << k.at.top << "," << k.at.left
+                                    << " from row " << k.at.firstRow);
     host::Renderer renderer;
-    renderer.Resize(size.rows, size.cols);
-    VtermScreen term(size.rows, size.cols);
+    renderer.Resize(k.rows, k.cols);
+    VtermScreen term(k.rows, k.cols);
     scene::Page page = scene::Mixed();
-    page.cursor = {22, 70, CursorShape::Underline};
-    term.Feed(renderer.Frame(page.View()));
-    SCOPED_TRACE(testing::Message() << size.rows << "x" << size.cols);
-    EXPECT_EQ(Mismatches(term, size.rows, size.cols, page), "");
-    EXPECT_EQ(term.CursorVisible(), size.rows > 22 && size.cols > 70);
-    for (int k = 0; k < 2000; k += 7) page.Put(k / 80, k % 80, 'Z', 0x4F);
-    term.Feed(renderer.Frame(page.View()));
-    EXPECT_EQ(Mismatches(term, size.rows, size.cols, page), "");
+    for (const host::PageCursor cursor : {host::PageCursor{22, 70, CursorShape::Underline},
+                                          host::PageCursor{0, 0, CursorShape::Block},
+                                          host::PageCursor{24, 79, CursorShape::Underline}}) {
+      page.cursor = cursor;
+      term.Feed(renderer.Frame(page.View(), k.at));
+      EXPECT_EQ(Mismatches(term, k.rows, k.cols, page, false, k.at), "");
+      const int row = cursor.row - k.at.firstRow + k.at.top, col = cursor.col + k.at.left;
+      const bool visible = cursor.row >= k.at.firstRow && row < k.rows && col < k.cols;
+      ASSERT_EQ(term.CursorVisible(), visible) << "cursor " << cursor.row << "," << cursor.col;
+      if (visible) {
+        EXPECT_EQ(term.CursorRow(), row);
+        EXPECT_EQ(term.CursorCol(), col);
+      }
+    }
+    for (int i = 0; i < 2000; i += 7) page.Put(i / 80, i % 80, 'Z', 0x4F);
+    term.Feed(renderer.Frame(page.View(), k.at));
+    EXPECT_EQ(Mismatches(term, k.rows, k.cols, page, false, k.at), "");
+    // Moved by a row and a column: a frame of its own, without a repaint.
+    const host::PagePlacement moved = {k.at.top + 1, k.at.left + 1, k.at.firstRow};
+    const std::string bytes = renderer.Frame(page.View(), moved);
+    EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
+    term.Feed(bytes);
+    EXPECT_EQ(Mismatches(term, k.rows, k.cols, page, false, moved), "");
   }
 }
 

@@ -483,25 +483,68 @@ TEST(TerminalFront, CtrlZBgAndFgFromAnInteractiveShell) {
   }
 }
 
-TEST(TerminalFront, ResizeClipsAndRepaints) {
-  tmux::Session s(kProbe);
+// The pane's rows [top, top + rows) from column left, `cols` wide.
+std::vector<std::string> Window(const std::vector<std::string>& pane, int top, int left, int rows, int cols) {
+  std::vector<std::string> out;
+  for (int r = top; r < top + rows && r < static_cast<int>(pane.size()); ++r)
+    out.push_back(pane[r].substr(std::min<std::size_t>(left, pane[r].size()), cols));
+  return out;
+}
+
+TEST(TerminalFront, TheScreenFitsTheWindowAndWaitsWhileItCannot) {
+  tmux::Session s(kProbe + " --mouse", "", "xterm", 100, 30);
   ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
-  s.Resize(60, 20);
-  s.Key("x");
-  ASSERT_EQ(KeyAfter(s, 1), Word(0x2D78));
+  // Centred: two rows and ten columns of margin before it.
   auto rows = s.Capture();
-  ASSERT_EQ(rows.size(), 20u);
-  EXPECT_EQ(s.Format("#{pane_width}"), "60");
-  EXPECT_EQ(Trim(rows[0]), "PCPROBE");
-  EXPECT_EQ(s.Screen().find("READY"), std::string::npos);  // row 24 is off the screen
-  s.Resize(90, 30);
-  EXPECT_TRUE(s.WaitFor([&] {
-    const auto r = s.Capture();
-    return r.size() == 30 && r[24].find("READY") != std::string::npos;
-  })) << s.Screen();
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(Trim(rows[2]), std::string(10, ' ') + "PCPROBE");
+  EXPECT_EQ(rows[26].rfind(std::string(10, ' ') + "╔══╗", 0), 0u) << s.Screen();
+  for (int r : {0, 1, 27, 28, 29}) EXPECT_EQ(Trim(rows[r]), "") << "row " << r;
+  for (const std::string& row : rows) EXPECT_EQ(Trim(row.substr(0, 10)), "");
+  // Mouse reports in page cells; in the margin only a release is the program's.
+  s.Hex({0x1b, '[', '<', '0', ';', '2', '0', ';', '7', 'M'});  // left press on column 19, row 6
+  EXPECT_TRUE(s.WaitForText("MOUSE 02 9 4 N 1")) << s.Screen();
+  s.Hex({0x1b, '[', '<', '0', ';', '3', ';', '3', 'M'});  // a press in the margin
+  s.Hex({0x1b, '[', '<', '0', ';', '9', '5', ';', '3', '0', 'm'});  // a release in the far corner
+  EXPECT_TRUE(s.WaitForText("MOUSE 04 79 24 N 2")) << s.Screen();
+  const std::vector<std::string> page = Window(s.Capture(), 2, 10, 25, 80);
+
+  // One row short: the top rows, where the cursor is.
+  s.Resize(80, 24);
+  ASSERT_TRUE(s.WaitFor([&] { return Trim(s.Capture()[0]) == "PCPROBE"; })) << s.Screen();
+  EXPECT_EQ(s.Screen().find("READY"), std::string::npos);
+
+  // Too small: the notice, centred, and the program waits; what is typed meanwhile is dropped.
+  s.Resize(60, 20);
+  ASSERT_TRUE(s.WaitForText("needs 80 x 25, this terminal is 60 x 20")) << s.Screen();
   rows = s.Capture();
-  EXPECT_EQ(Trim(rows[25]), "");  // beyond the PC's screen stays blank
-  EXPECT_EQ(Trim(rows[1]), "KEY 2D78");
+  EXPECT_EQ(Trim(rows[9]), std::string(10, ' ') + "needs 80 x 25, this terminal is 60 x 20");
+  EXPECT_EQ(s.Screen().find("PCPROBE"), std::string::npos);
+  s.Key("y");
+  s.Literal("abc");
+  s.Hex({0x1b, '[', '<', '0', ';', '1', '0', ';', '5', 'M'});
+  s.Resize(60, 21);  // the keys were read by the time it follows this
+  ASSERT_TRUE(s.WaitForText("needs 80 x 25, this terminal is 60 x 21")) << s.Screen();
+
+  // Large enough again: the screen as it was, and the program goes on.
+  s.Resize(80, 25);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Capture() == page; })) << s.Screen();
+  s.Key("z");
+  EXPECT_EQ(KeyAfter(s, 1), Word(0x2C7A));
+}
+
+TEST(TerminalFront, TheScreenFitsTheWindowAsItIsAfterAChild) {
+  TempDir dir;
+  const std::string reader = dir.Script("reader", "echo CHILD-ASKS; read line");
+  tmux::Session s(kProbe + " --child=" + reader);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Key("C-r");
+  ASSERT_TRUE(s.WaitForText("CHILD-ASKS")) << s.Screen();
+  s.Resize(100, 30);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Format("#{pane_width}") == "100"; }));
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor([&] { return s.Capture()[6].find("CHILD 0") == 10; })) << s.Screen();
+  EXPECT_EQ(Trim(s.Capture()[2]), std::string(10, ' ') + "PCPROBE");
 }
 
 TEST(TerminalFront, TruecolorOnlyWhereTheTerminalAnnouncesIt) {

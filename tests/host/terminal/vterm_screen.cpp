@@ -41,6 +41,8 @@ VtermScreen::~VtermScreen() { vterm_free(vt_); }
 
 void VtermScreen::Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
+void VtermScreen::Resize(int rows, int cols) { vterm_set_size(vt_, rows, cols); }
+
 TermCell VtermScreen::Cell(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);

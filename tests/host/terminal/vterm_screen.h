@@ -26,6 +26,8 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void Feed(std::string_view bytes);
+  // The window changes size; what it showed stays where it still fits.
+  void Resize(int rows, int cols);
   TermCell Cell(int row, int col) const;
   int CursorRow() const;
   int CursorCol() const;

@@ -1,0 +1,39 @@
+// The terminal as the front fills it: the PC's page placed as its size lets
+// it (host::FitPage), or a notice in its place when the terminal is too
+// small. While the notice stands the program is held: the front gives it no
+// input until the terminal is large enough again and the page is back.
+#pragma once
+
+#include <string>
+
+#include "host/terminal/geometry.h"
+#include "host/terminal/renderer.h"
+
+namespace host {
+
+class Viewport {
+ public:
+  explicit Viewport(Renderer& renderer) : renderer_(renderer) { layout_.fits = true; }
+
+  // The terminal's size in cells; the renderer's too.
+  void Resize(int rows, int cols);
+  // Forget what the terminal shows: the next Frame paints all of it.
+  void Invalidate();
+
+  // The bytes that show the page, or the notice when it does not fit.
+  // Empty when the terminal already shows that.
+  std::string Frame(const PageView& page);
+
+  // The last frame showed the notice.
+  bool Paused() const { return !layout_.fits; }
+  // Where a terminal cell falls on the page as the last frame placed it.
+  PageCell PageCellAt(int termRow, int termCol) const { return host::PageCellAt(layout_, termRow, termCol); }
+
+ private:
+  Renderer& renderer_;
+  int rows_ = 25, cols_ = 80;
+  Layout layout_;  // of the last frame
+  bool noticeShown_ = false;  // the terminal shows layout_.notice
+};
+
+}  // namespace host

@@ -1,0 +1,165 @@
+// The viewport in a libvterm terminal that changes size: the page placed as
+// the size lets it, the notice while the terminal is too small (the program
+// held), and the page back as it was once the terminal is large enough.
+#include "host/terminal/viewport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "pc/cp437.h"
+#include "scene.h"
+#include "vterm_screen.h"
+
+namespace {
+
+using host::CursorShape;
+using render_test::TermCell;
+using render_test::VtermScreen;
+
+bool DefaultBlank(const TermCell& t) { return (t.ch == 0 || t.ch == U' ') && t.fg == -1 && t.bg == -1; }
+
+// Empty when the terminal shows the page's glyphs from page row firstRow at
+// (top, left), and default blanks everywhere else; else the first
+// differing cells.
+std::string PageMismatches(const VtermScreen& term, int rows, int cols, const scene::Page& page, int top, int left,
+                           int firstRow) {
+  std::ostringstream out;
+  int shown = 0;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const TermCell t = term.Cell(r, c);
+      const int row = r - top + firstRow, col = c - left;
+      const bool onPage = r >= top && row < page.Rows() && col >= 0 && col < page.Cols();
+      bool ok = DefaultBlank(t);
+      if (onPage) {
+        const std::uint8_t ch = page.Char(row, col);
+        const bool blank = ch == 0x00 || ch == 0x20 || ch == 0xFF;
+        ok = blank ? t.ch == 0 || t.ch == U' ' : t.ch == cp437::kGlyph[ch];
+      }
+      if (!ok && shown++ < 8) out << "(" << r << "," << c << ") U+" << std::hex << static_cast<int>(t.ch) << std::dec << "\n";
+    }
+  }
+  return out.str();
+}
+
+// The terminal's rows as text, trailing blanks left out.
+std::string Row(const VtermScreen& term, int row, int cols) {
+  std::string text;
+  for (int c = 0; c < cols; ++c) {
+    const char32_t ch = term.Cell(row, c).ch;
+    text += ch == 0 ? ' ' : static_cast<char>(ch);
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+class ViewportTest : public ::testing::Test {
+ protected:
+  void Size(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    term.Resize(rows, cols);
+    viewport.Resize(rows, cols);
+  }
+  void Show() { term.Feed(viewport.Frame(page.View())); }
+
+  // Every row of the terminal: the notice's lines where they are expected,
+  // centred, in the default pen; all else blank.
+  void ExpectNotice(int firstRow, const std::vector<std::string>& lines) {
+    for (int r = 0; r < rows_; ++r) {
+      const int line = r - firstRow;
+      std::string expected;
+      if (line >= 0 && line < static_cast<int>(lines.size())) {
+        expected = std::string((cols_ - lines[line].size()) / 2, ' ') + lines[line];
+      }
+      EXPECT_EQ(Row(term, r, cols_), expected) << "row " << r;
+      for (int c = 0; c < cols_; ++c) ASSERT_TRUE(term.Cell(r, c).fg == -1 && term.Cell(r, c).bg == -1) << r << "," << c;
+    }
+    EXPECT_FALSE(term.CursorVisible());
+  }
+
+  scene::Page page = scene::Mixed();
+  host::Renderer renderer;
+  host::Viewport viewport{renderer};
+  VtermScreen term;
+  int rows_ = 25, cols_ = 80;
+};
+
+TEST_F(ViewportTest, LargerTerminalShowsThePageCentred) {
+  page.cursor = {6, 30, CursorShape::Underline};
+  Size(30, 100);
+  Show();
+  EXPECT_FALSE(viewport.Paused());
+  EXPECT_EQ(PageMismatches(term, 30, 100, page, 2, 10, 0), "");
+  EXPECT_TRUE(term.CursorVisible());
+  EXPECT_EQ(term.CursorRow(), 8);
+  EXPECT_EQ(term.CursorCol(), 40);
+  const host::PageCell corner = viewport.PageCellAt(2, 10), margin = viewport.PageCellAt(1, 50);
+  EXPECT_TRUE(corner.inside && corner.row == 0 && corner.col == 0);
+  EXPECT_FALSE(margin.inside);
+}
+
+TEST_F(ViewportTest, OneRowShortShowsTheRowsThatHoldTheCursor) {
+  Size(24, 80);
+  page.cursor = {10, 3, CursorShape::Underline};
+  Show();
+  EXPECT_EQ(PageMismatches(term, 24, 80, page, 0, 0, 0), "");
+  EXPECT_EQ(term.CursorRow(), 10);
+  page.cursor = {24, 3, CursorShape::Underline};
+  Show();
+  EXPECT_EQ(PageMismatches(term, 24, 80, page, 0, 0, 1), "");
+  EXPECT_EQ(term.CursorRow(), 23);
+  EXPECT_EQ(viewport.PageCellAt(0, 0).row, 1);
+  page.cursor = {12, 3, CursorShape::Underline};
+  Show();
+  EXPECT_EQ(PageMismatches(term, 24, 80, page, 0, 0, 0), "");
+}
+
+TEST_F(ViewportTest, TooSmallShowsTheNoticeUntilThePageFitsAgain) {
+  page.cursor = {6, 30, CursorShape::Underline};
+  Show();
+  ASSERT_EQ(PageMismatches(term, 25, 80, page, 0, 0, 0), "");
+
+  Size(20, 60);
+  Show();
+  EXPECT_TRUE(viewport.Paused());
+  ExpectNotice(9, {"needs 80 x 25, this terminal is 60 x 20"});
+  EXPECT_FALSE(viewport.PageCellAt(10, 30).inside);
+  EXPECT_EQ(viewport.Frame(page.View()), "");  // it stands until something changes
+
+  // Narrower than the notice's line: broken between words.
+  Size(12, 30);
+  Show();
+  EXPECT_TRUE(viewport.Paused());
+  ExpectNotice(5, {"needs 80 x 25, this terminal", "is 30 x 12"});
+
+  // One column short is too small too.
+  Size(25, 79);
+  Show();
+  ExpectNotice(12, {"needs 80 x 25, this terminal is 79 x 25"});
+
+  Size(25, 80);
+  Show();
+  EXPECT_FALSE(viewport.Paused());
+  EXPECT_EQ(PageMismatches(term, 25, 80, page, 0, 0, 0), "");
+  EXPECT_TRUE(term.CursorVisible());
+  EXPECT_EQ(term.CursorRow(), 6);
+  EXPECT_EQ(term.CursorCol(), 30);
+}
+
+TEST_F(ViewportTest, AModeTheTerminalCannotShowBringsTheNotice) {
+  Show();
+  scene::Page tall(50, 80);
+  tall.Text(0, 0, "fifty rows", 0x07);
+  page = tall;
+  Show();
+  EXPECT_TRUE(viewport.Paused());
+  ExpectNotice(12, {"needs 80 x 50, this terminal is 80 x 25"});
+  page = scene::Mixed();
+  Show();
+  EXPECT_FALSE(viewport.Paused());
+  EXPECT_EQ(PageMismatches(term, 25, 80, page, 0, 0, 0), "");
+}
+
+}  // namespace
