@@ -1,6 +1,7 @@
 #include "setup.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,23 @@ bool KeepAttributes(int fd, const std::filesystem::path& target) {
   return fchmod(fd, st.st_mode & 07777) == 0;
 }
 
+// A file size limit fails the write (EFBIG) instead of ending the program
+// with its temporary file left behind.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous_);
+  }
+  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
 // The new contents go to a file of their own beside the target, reach the
 // disk, and then take the target's place in one rename: the old file stays
 // whole until the new one is complete, and no new file stays behind when a
@@ -146,6 +164,7 @@ bool Save() {
   std::string temp = target.string() + ".XXXXXX";
   const int fd = Injected(SaveStep::Open) ? -1 : mkstemp(temp.data());
   if (fd < 0) return false;
+  const FileSizeSignalIgnored noSignal;
   bool ok = KeepAttributes(fd, target) && !Injected(SaveStep::Write) &&
             WriteAll(fd, contents.data(), contents.size()) && !Injected(SaveStep::Sync) && fsync(fd) == 0;
   int error = errno;
