@@ -30,8 +30,11 @@ constexpr int kStatusRow = 24;
 constexpr std::size_t kMostLines = 5000, kMostFiles = 1000;
 constexpr std::uintmax_t kLargestText = 1 << 20;
 
-// The files of the current directory, directories marked with a slash.
+// The files of the current directory, directories marked with a slash: the
+// first kMostFiles in sorted order, and how many more there were.
 std::vector<std::string> file_names;
+std::size_t files_left_out = 0;
+std::string files_title;
 std::vector<const char*> file_array;
 std::vector<std::uint8_t> file_tags;
 
@@ -54,6 +57,7 @@ MouseButtonData ok_button, quit_button;
 
 const char* const help_lines[] = {
     "This is the toolkit's demo.",
+    "F1 shows this help at any time.",
     "",
     "Tab and Shift-Tab move between the",
     "controls; so do the arrows where a",
@@ -79,18 +83,27 @@ std::vector<const char*> Pointers(const std::vector<std::string>& strings) {
   return p;
 }
 
+// A heap of the smallest names seen keeps memory bounded however large the
+// directory is.
 void ReadDirectory() {
   file_names.clear();
+  files_left_out = 0;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-    if (file_names.size() == kMostFiles) break;
     std::string name = entry.path().filename().string();
     if (entry.is_directory(error)) name += '/';
-    file_names.push_back(name);
+    file_names.push_back(std::move(name));
+    std::push_heap(file_names.begin(), file_names.end());
+    if (file_names.size() > kMostFiles) {
+      std::pop_heap(file_names.begin(), file_names.end());
+      file_names.pop_back();
+      ++files_left_out;
+    }
   }
-  std::sort(file_names.begin(), file_names.end());
+  std::sort_heap(file_names.begin(), file_names.end());
   file_array = Pointers(file_names);
   file_tags.assign(file_names.size() + 1, 0);
+  files_title = files_left_out == 0 ? " Files " : " Files, " + std::to_string(files_left_out) + " left out ";
 }
 
 // Tabs become blanks and other control characters dots, so that every line
@@ -125,6 +138,8 @@ void ShowText(const std::string& title, std::vector<std::string> lines) {
   ScrollWindow(FLD_OPEN, &text);
 }
 
+void ShowHelp() { ShowText("Help", std::vector<std::string>(std::begin(help_lines), std::end(help_lines))); }
+
 // The first file that reads as text, else the help.
 void FirstText() {
   std::vector<std::string> lines;
@@ -134,7 +149,7 @@ void FirstText() {
       return;
     }
   }
-  ShowText("Help", std::vector<std::string>(std::begin(help_lines), std::end(help_lines)));
+  ShowHelp();
 }
 
 const char* EventName(int message) {
@@ -186,17 +201,39 @@ std::string Detail(int control) {
   }
 }
 
+// The key, when the control's answer came from one; otherwise EventInfo
+// holds something else, or what an earlier key left there.
+std::string KeyShown(const FieldsEvent* event) {
+  if ((event->Message != EV_EXITKEY && event->Message != EV_OTHERKEY) || event->EventInfo == 0) return "";
+  char key[16];
+  std::snprintf(key, sizeof key, "key %04X, ", event->EventInfo);
+  return key;
+}
+
 void Status(const FieldsEvent* event) {
   char line[96];
-  std::snprintf(line, sizeof line, " %s: %s, key %04X, %s", control_names[event->ActiveField],
-                EventName(event->Message), event->EventInfo, Detail(event->ActiveField).c_str());
+  std::snprintf(line, sizeof line, " %s: %s, %s%s", control_names[event->ActiveField], EventName(event->Message),
+                KeyShown(event).c_str(), Detail(event->ActiveField).c_str());
   WriteScreenLen(kStatusColour, kStatusRow, 0, 80, line);
 }
 
-// Reports every run on the status line, then answers as the defaults do.
+// Reports every run on the status line, then answers as the defaults do;
+// F1 in any control shows the help in the text window.
 int ReportCheck(FieldsEvent* event) {
   if (event->Message != EV_BEGIN && event->Message != EV_ENTER) Status(event);
+  if (event->Message == EV_OTHERKEY && event->EventInfo == key::F(1)) {
+    ShowHelp();
+    ScrollWindow(FLD_PAINT, &text);
+    return CHK_STAY;
+  }
   return FieldCheck(event);
+}
+
+// The text window has no tags: a double click on a line chooses it, which
+// here means nothing (the defaults would end the dialog).
+int TextCheck(FieldsEvent* event) {
+  const int answer = ReportCheck(event);
+  return event->Message == EV_CLICKED ? CHK_STAY : answer;
 }
 
 // Enter on a file shows it in the text window.
@@ -216,7 +253,7 @@ FieldItem fields[] = {
     {FT_LINEEDITOR, &call_editor, nullptr, ReportCheck},
     {FT_LINEEDITOR, &date_editor, nullptr, ReportCheck},
     {FT_LISTWINDOW, &files, nullptr, FilesCheck},
-    {FT_SCROLLWINDOW, &text, nullptr, ReportCheck},
+    {FT_SCROLLWINDOW, &text, nullptr, TextCheck},
     {FT_SELECT, ports, &port, ReportCheck},
     {FT_TAGITEM, &beep, nullptr, ReportCheck},
     {FT_TAGITEM, &seconds, nullptr, ReportCheck},
@@ -285,7 +322,7 @@ void SetUp() {
   Window(files, [](int r, ListWindowData* w, int, int) { return ListWindow(r, w); }, 4, 0, 14, 39);
   files.Array = file_array.data();
   files.TagArray = file_tags.data();
-  files.Title = " Files ";
+  files.Title = files_title.c_str();
   Window(text, [](int r, ScrollWindowData* w, int, int) { return ScrollWindow(r, w); }, 15, 0, 22, 39);
   FirstText();
 
@@ -311,7 +348,7 @@ void SetUp() {
 void PaintBackground() {
   Cls(kBackColour, 0, 0, 24, 79);
   WriteScreenCenterLen(kTitleColour, 0, 40, 80, "TORVA toolkit demo");
-  WriteScreen(kBackColour, 23, 1, "Tab: next  Space: tag  ESC: end");
+  WriteScreen(kBackColour, 23, 1, "Tab: next  Space: tag  F1: help  ESC: end");
   WriteScreenLen(kStatusColour, kStatusRow, 0, 80, " Ready. Tab moves between the controls; ESC ends.");
 }
 

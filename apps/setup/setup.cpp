@@ -1,6 +1,7 @@
 #include "setup.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,10 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "console/scr.h"
+#include "console/writesln.h"
 #include "dialog/checkcha.h"
+#include "input/getkey.h"
+
+int (*save_fault)(SaveStep step) = nullptr;
 
 char call_buf[10];
 char comport_buf[4];
@@ -26,6 +32,7 @@ namespace {
 constexpr char kConfigFile[] = "SETUP.CFG";
 constexpr char kDefaults[] = "QQ0QQ\n4\n";
 constexpr int kLongestRead = 78;  // a longer line is read as several
+constexpr int kNoticeColour = 0x4F;  // bright white on red
 
 // Opens the settings for reading, or null. Only a regular file counts, and
 // the open never blocks (a FIFO of the name must not hang the program).
@@ -90,38 +97,100 @@ void Load() {
   std::fclose(file);
 }
 
-// The new contents go to a file of their own in the same directory, reach
-// the disk, and then take the old file's place in one rename: the old file
-// stays whole until the new one is complete. False with errno set.
+// The save's fault seam: true when the test's function fails the step
+// (errno then holds its answer).
+bool Injected(SaveStep step) {
+  if (save_fault == nullptr) return false;
+  const int error = save_fault(step);
+  if (error != 0) errno = error;
+  return error != 0;
+}
+
+// Where a save writes: SETUP.CFG itself, or its final target when it is a
+// symbolic link, so that the link stays a link. False (errno set) for a link
+// that leads nowhere.
+bool SaveTarget(std::filesystem::path& target) {
+  struct stat st;
+  target = kConfigFile;
+  if (lstat(kConfigFile, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+  std::error_code error;
+  target = std::filesystem::canonical(kConfigFile, error);
+  if (error) errno = error.value();
+  return !error;
+}
+
+// The new file keeps the old one's permission bits, and its owner and group
+// where the process may set them; without an old file it gets the mode a
+// created file gets.
+bool KeepAttributes(int fd, const std::filesystem::path& target) {
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return fchmod(fd, 0666 & ~mask) == 0;
+  }
+  // Owner first: a change of owner clears the set-id bits.
+  if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    // Neither may be set: the new file is the process's.
+  }
+  return fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+// A file size limit fails the write (EFBIG) instead of ending the program
+// with its temporary file left behind.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous_);
+  }
+  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// The new contents go to a file of their own beside the target, reach the
+// disk, and then take the target's place in one rename: the old file stays
+// whole until the new one is complete, and no new file stays behind when a
+// step fails. False with errno set.
 bool Save() {
-  // A value is one line: a line feed typed into a field (the call sign takes
-  // any character) ends it, as it does when the file is loaded, so the file
-  // keeps its two lines and the port its place.
-  remove_cr(call_buf);
-  remove_cr(comport_buf);
+  std::filesystem::path target;
+  if (!SaveTarget(target)) return false;
   const std::string contents = std::string(call_buf) + "\n" + comport_buf + "\n";
-  char temp[] = "SETUP.CFG.XXXXXX";
-  const int fd = mkstemp(temp);
+  std::string temp = target.string() + ".XXXXXX";
+  const int fd = Injected(SaveStep::Open) ? -1 : mkstemp(temp.data());
   if (fd < 0) return false;
-  const mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, contents.data(), contents.size()) &&
-            fsync(fd) == 0;
+  const FileSizeSignalIgnored noSignal;
+  bool ok = KeepAttributes(fd, target) && !Injected(SaveStep::Write) &&
+            WriteAll(fd, contents.data(), contents.size()) && !Injected(SaveStep::Sync) && fsync(fd) == 0;
   int error = errno;
-  if (close(fd) != 0 && ok) ok = false, error = errno;
-  if (ok && rename(temp, kConfigFile) != 0) ok = false, error = errno;
+  if ((close(fd) != 0 || Injected(SaveStep::Close)) && ok) ok = false, error = errno;
+  if (ok && (Injected(SaveStep::Rename) || rename(temp.c_str(), target.c_str()) != 0)) ok = false, error = errno;
   if (!ok) {
-    unlink(temp);
+    unlink(temp.c_str());
     errno = error;
     return false;
   }
   // The rename itself reaches the disk with the directory.
-  const int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::filesystem::path parent = target.parent_path();
+  const int dir = open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
   }
   return true;
+}
+
+// The launcher looks at no exit status: a failed save is told on the form's
+// bottom row until a key is pressed.
+void ShowNotSaved(const std::string& reason) {
+  const std::string notice = std::string(" ") + kConfigFile + " not saved: " + reason;
+  WriteScreenLen(kNoticeColour, 24, 0, 80, notice.c_str());
+  GetKey();
 }
 
 }  // namespace
@@ -142,7 +211,9 @@ int SetupMain() {
 
   if (Fields(0x70, 0x70, kSetupFields, fields, 0x4400, 0x3B00) != 1) return 255;
   if (!Save()) {
-    std::fprintf(stderr, "setup: %s not saved: %s\n", kConfigFile, std::strerror(errno));
+    const std::string reason = std::strerror(errno);
+    ShowNotSaved(reason);
+    std::fprintf(stderr, "setup: %s not saved: %s\n", kConfigFile, reason.c_str());
     return 1;
   }
   return 0;

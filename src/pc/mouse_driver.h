@@ -29,6 +29,9 @@ bool ReportingWanted();  // a handler is installed with a non-zero mask
 // The front reports an event at a text cell. The driver turns the cell into
 // pixels (8 x 8 cells, 16 pixels wide in 40 columns), moves its pointer and
 // calls the handler, on the program's thread, when the mask selects an event.
+// After SetPointerPos with a button down, and until the buttons are released,
+// its pointer moves by the difference between reports instead: the front's
+// pointer stays where the user's hand put it.
 void Report(std::uint16_t events, int col, int row);
 
 }  // namespace mouse

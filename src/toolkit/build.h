@@ -14,4 +14,9 @@ inline constexpr bool kLauncher = TORVA_LAUNCHER_BUILD != 0;
 // Entries of the cursor stack.
 inline constexpr int kCursorStackDepth = kLauncher ? 64 : 10;
 
+// Whether CT_ANY takes the control characters below 0x20. The setup
+// program's fields refuse them: a line feed or an escape typed into a value
+// would not be what its file gets back.
+inline constexpr bool kAnyTakesControls = kLauncher;
+
 }  // namespace build

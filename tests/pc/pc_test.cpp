@@ -180,6 +180,36 @@ TEST(Mouse, ReportsReachTheHandlerInPixels) {
   EXPECT_EQ(lastY, 16);
 }
 
+// The program moved the pointer during a drag: the front's pointer stayed
+// where the hand is, so its reports move ours by their differences (kept on
+// the screen) until the button is released; then the hand's place counts again.
+TEST(Mouse, AfterSetPointerPosADragMovesByDifferences) {
+  headless::Session s;
+  mouse::SetEventHandler(0x1F, Record);
+  mouse::SetPointerPos(0, 0);  // no button down: the next report is where the hand is
+  mouse::Report(mouse::kMove, 30, 10);
+  EXPECT_EQ(lastX, 240);
+  mouse::Report(mouse::kLeftPress, 30, 10);
+  mouse::SetPointerPos(20 * 8, 10 * 8);
+  const struct {
+    std::uint16_t events;
+    int col, row;
+    std::uint16_t x, y;
+  } reports[] = {
+      {mouse::kMove, 33, 10, 23 * 8, 80},        // three cells right of 20
+      {mouse::kMove, 31, 12, 21 * 8, 96},        // back two, down two
+      {mouse::kMove, 5, 12, 0, 96},              // held at the left edge
+      {mouse::kMove, 9, 30, 4 * 8, 24 * 8},      // and at the bottom row
+      {mouse::kLeftRelease, 10, 30, 5 * 8, 24 * 8},
+      {mouse::kMove, 12, 3, 12 * 8, 3 * 8},      // released: the hand's place
+  };
+  for (const auto& r : reports) {
+    mouse::Report(r.events, r.col, r.row);
+    EXPECT_EQ(lastX, r.x) << r.col << ',' << r.row;
+    EXPECT_EQ(lastY, r.y) << r.col << ',' << r.row;
+  }
+}
+
 TEST(Mouse, HideCounterNestsAndAbsentDriverDoesNothing) {
   {
     headless::Session s;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "build.h"
+
 namespace {
 
 // The character lists of the classes. A list is searched with memchr over its
@@ -35,7 +37,7 @@ int CheckChar(int ch, unsigned type) {
 
   const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   const bool digit = c >= '0' && c <= '9';
-  if (Has(type, CT_ANY)) return c;
+  if (Has(type, CT_ANY) && (build::kAnyTakesControls || c >= 0x20)) return c;
   if (Has(type, CT_ALPHA) && letter) return c;
   if (Has(type, CT_DIGIT) && digit) return c;
   if (Has(type, CT_DIGIT | CT_SIGN) && InList(kSign, c)) return c;

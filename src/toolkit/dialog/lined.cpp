@@ -5,6 +5,7 @@
 #include "console/box.h"
 #include "console/cursor.h"
 #include "console/video.h"
+#include "console/writesln.h"
 #include "dialog/checkcha.h"
 #include "dialog/fields2.h"
 #include "input/getext.h"
@@ -60,10 +61,10 @@ void PaintField(LineEditorData* r) {
   r->Buffer[r->FSize] = 0;
   const char* visible = r->Buffer + r->Scroll;
   const std::size_t n = std::strlen(visible);
+  // Every byte shows as its glyph: a line feed in the text must not break
+  // the field's row as WriteScreen would.
   if (n <= r->FLength && r->CPaint == 0) {
-    WriteScreen(r->FColor, r->FRow, r->FCol, visible);
-    if (n < r->FLength)
-      WriteChar(r->FColor, r->FRow, r->FCol + static_cast<int>(n), static_cast<int>(r->FLength - n), ' ');
+    WriteScreenLen(r->FColor, r->FRow, r->FCol, r->FLength, visible);
     return;
   }
   for (unsigned j = 0; j < r->FLength; ++j) {
@@ -280,7 +281,9 @@ bool PressInField(const LineEditorData* r) {
 void PlaceAtPress(LineEditorData* r) {
   const std::uint16_t position = r->Position, scroll = r->Scroll;
   r->Position = static_cast<std::uint16_t>(r->Scroll + MSE_LpX - r->FCol);
-  if (r->Position != 0 && r->Buffer[r->Position - 1] == 0)
+  // A field wider than its buffer has cells past the buffer's end: a press
+  // there lies past the end of the text.
+  if (r->Position != 0 && (r->Position >= r->FSize || r->Buffer[r->Position - 1] == 0))
     EndOfText(r);
   else if (AtFormat(r))
     r->Position = position;

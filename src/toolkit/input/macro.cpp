@@ -20,10 +20,12 @@ struct TrapEntry {
   TrapEntry* next;
 };
 
-// An interrupted playback, to resume at `position` of `buffer`.
+// An interrupted playback, to resume at `position` of `buffer`; byMacro when
+// a macro key started it (not MCR_Play).
 struct PlayLevel {
   const std::uint16_t* buffer;
   std::uint16_t position;
+  bool byMacro;
   PlayLevel* below;
 };
 
@@ -44,6 +46,7 @@ bool disabled = false;
 bool playing = false;
 const std::uint16_t* playBuffer = nullptr;
 std::uint16_t playPosition = 0;
+bool playByMacro = false;
 PlayLevel* playStack = nullptr;
 
 bool trapBusy = false;
@@ -97,21 +100,37 @@ void Unlink(T** link) {
 // Interrupts the running playback, to resume at `resumeAt`. Without memory
 // for the entry the running playback is dropped.
 void PushPlayback(std::uint16_t resumeAt) {
-  if (PlayLevel* level = NewEntry(PlayLevel{playBuffer, resumeAt, playStack})) playStack = level;
+  if (PlayLevel* level = NewEntry(PlayLevel{playBuffer, resumeAt, playByMacro, playStack})) playStack = level;
 }
 
 void PopPlayback() {
   PlayLevel* level = playStack;
   playBuffer = level->buffer;
   playPosition = level->position;
+  playByMacro = level->byMacro;
   playStack = level->below;
   FreeEntry(level);
 }
 
-void StartPlayback(const std::uint16_t* buffer, std::uint16_t position) {
+void StartPlayback(const std::uint16_t* buffer, std::uint16_t position, bool byMacro) {
   playing = true;
   playBuffer = buffer;
   playPosition = position;
+  playByMacro = byMacro;
+}
+
+// Macro playbacks under way, the running one included. Macros that do not
+// lead back to their own keys nest at most once each.
+int MacroNesting() {
+  int depth = playing && playByMacro ? 1 : 0;
+  for (const PlayLevel* level = playStack; level; level = level->below) depth += level->byMacro ? 1 : 0;
+  return depth;
+}
+
+int MacroCount() {
+  int count = 0;
+  for (const MacroEntry* macro = macros; macro; macro = macro->next) ++count;
+  return count;
 }
 
 }  // namespace
@@ -177,7 +196,8 @@ void MCR_Record() {
   // The report function may read keys; none of them may act as a macro,
   // trap or record key meanwhile.
   disabled = true;
-  if (report(MCR_MSG_RECORD, &recordingData) == 0) {
+  // Without a buffer there is nowhere to record to.
+  if (report(MCR_MSG_RECORD, &recordingData) == 0 && recordingData.buffer) {
     recording = true;
     recordedCount = 0;
   }
@@ -195,7 +215,7 @@ void MCR_RecordKey(std::uint16_t Key) {
 
 void MCR_Play(const std::uint16_t* Buffer) {
   if (playing) PushPlayback(playPosition);
-  StartPlayback(Buffer, 0);
+  StartPlayback(Buffer, 0, false);
 }
 
 std::uint16_t MCR_PlaybackHook(int Consume) {
@@ -242,14 +262,18 @@ std::uint16_t MCR_MacroKeyHook(std::uint16_t Key, int Consume) {
   if (disabled) return Key;
   const MacroEntry* macro = Find(macros, Key);
   if (!macro) return Key;
+  // A macro that leads back to its own key would nest without end: past one
+  // level for each macro, a macro key is delivered as itself.
+  const int mostNesting = MacroCount();
+  if (MacroNesting() >= mostNesting) return Key;
   ClearKeyBuf();
   // A macro whose first key is another macro's key nests at once.
   do {
     if (playing) PushPlayback(static_cast<std::uint16_t>(Consume ? playPosition : playPosition + 1));
     Key = macro->buffer[0];
     // The first key is delivered now when taken; an empty list stays at its end.
-    StartPlayback(macro->buffer, Consume && Key != 0 ? 1 : 0);
-  } while (Key != 0 && (macro = Find(macros, Key)) != nullptr);
+    StartPlayback(macro->buffer, Consume && Key != 0 ? 1 : 0, true);
+  } while (Key != 0 && MacroNesting() < mostNesting && (macro = Find(macros, Key)) != nullptr);
   return Key;
 }
 

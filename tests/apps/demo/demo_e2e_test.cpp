@@ -112,23 +112,23 @@ TEST_F(DemoE2E, KeysMoveThroughEveryControl) {
   ASSERT_TRUE(StatusHas("Date: at end")) << term->Screen();
 
   term->Key("Down");  // the list window: BETA.TXT
-  ASSERT_TRUE(StatusHas("Files: moved, key 0000, 2/4 BETA.TXT, 0 tagged")) << term->Screen();
+  ASSERT_TRUE(StatusHas("Files: moved, 2/4 BETA.TXT, 0 tagged")) << term->Screen();
   term->Key("Space");
   ASSERT_TRUE(StatusHas("Files: other key, key 3920, 2/4 BETA.TXT, 1 tagged")) << term->Screen();
   term->Key("Enter");  // shows the file in the scroll window and moves there
   ASSERT_TRUE(term->WaitForText(" BETA.TXT ")) << term->Screen();
   ASSERT_TRUE(term->WaitForText("beta line 1 ")) << term->Screen();
   term->Key("PageDown");
-  ASSERT_TRUE(StatusHas("Text: moved, key 0000, line 7/30")) << term->Screen();
+  ASSERT_TRUE(StatusHas("Text: moved, line 7/30")) << term->Screen();
   term->Key("Tab");
   ASSERT_TRUE(StatusHas("Text: exit key")) << term->Screen();
 
   term->Key("Right");  // the option group
-  ASSERT_TRUE(StatusHas("Port: moved, key 0000, COM2")) << term->Screen();
+  ASSERT_TRUE(StatusHas("Port: moved, COM2")) << term->Screen();
   EXPECT_TRUE(term->WaitForText("(√) COM2"));
   term->Key("Tab");
   term->Key("Space");  // the first tag item
-  ASSERT_TRUE(StatusHas("Beep: moved, key 0000, on")) << term->Screen();
+  ASSERT_TRUE(StatusHas("Beep: moved, on")) << term->Screen();
   EXPECT_TRUE(term->WaitForText("(√) Beep on errors"));
   term->Key("Tab");
   ASSERT_TRUE(StatusHas("Beep: exit key")) << term->Screen();
@@ -157,12 +157,12 @@ TEST_F(DemoE2E, MouseChoosesAFileAndADay) {
   ASSERT_TRUE(term->WaitFor([&] { return term->Format("#{cursor_x},#{cursor_y}") == onFile; }, 5s))
       << term->Format("#{cursor_x},#{cursor_y}");
   Release(col + 2, row);
-  ASSERT_TRUE(StatusHas("Files: mouse moved, key 0000, 3/4 GAMMA.DAT")) << term->Screen();
+  ASSERT_TRUE(StatusHas("Files: mouse moved, 3/4 GAMMA.DAT")) << term->Screen();
 
   const auto [dayRow, dayCol] = Find("20", 13, 18, 45, 74);
   ASSERT_GE(dayRow, 0) << term->Screen();
   Press(dayCol + 1, dayRow);
-  ASSERT_TRUE(StatusHas("Calendar: moved, key 0000, 20/")) << term->Screen();
+  ASSERT_TRUE(StatusHas("Calendar: moved, 20/")) << term->Screen();
   Release(dayCol + 1, dayRow);
 
   term->Key("Escape");
@@ -175,7 +175,22 @@ TEST_F(DemoE2E, ClickReadInOnePieceChoosesAFile) {
   const auto [row, col] = Find("BETA.TXT", 5, 13, 1, 38);
   ASSERT_GE(row, 0) << term->Screen();
   term->Literal(Sgr(true, col + 2, row) + Sgr(false, col + 2, row));
-  ASSERT_TRUE(StatusHas("Files: mouse moved, key 0000, 2/4 BETA.TXT")) << term->Screen();
+  ASSERT_TRUE(StatusHas("Files: mouse moved, 2/4 BETA.TXT")) << term->Screen();
+  term->Key("Escape");
+  EndsRestoringTheTerminal();
+}
+
+// The text window has no tags: a double click on one of its lines leaves
+// the demo running, and F1 then shows the help there.
+TEST_F(DemoE2E, DoubleClickOnATextLineKeepsTheDemo) {
+  const auto [row, col] = Find("first line of alpha", 16, 21, 1, 38);
+  ASSERT_GE(row, 0) << term->Screen();
+  term->Literal(Sgr(true, col + 2, row) + Sgr(false, col + 2, row) + Sgr(true, col + 2, row) +
+                Sgr(false, col + 2, row));
+  ASSERT_TRUE(StatusHas("Text: clicked, line 1/2")) << term->Screen();
+  term->Key("F1");
+  ASSERT_TRUE(term->WaitForText("F1 shows this help at any time.")) << term->Screen();
+  EXPECT_EQ(term->Screen().find("ENDED"), std::string::npos);
   term->Key("Escape");
   EndsRestoringTheTerminal();
 }

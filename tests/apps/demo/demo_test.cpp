@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,9 +52,49 @@ TEST_F(DemoTest, ShowsAFileOnEnterAndEndsOnEsc) {
   session.Key(key::kEsc);
   EXPECT_EQ(DemoMain(), 0);
   EXPECT_TRUE(firstText);
-  EXPECT_NE(status.find("Files: moved, key 0000, 2/2 B.BIN, 0 tagged"), std::string::npos) << status;
+  EXPECT_NE(status.find("Files: moved, 2/2 B.BIN, 0 tagged"), std::string::npos) << status;
   EXPECT_TRUE(noText);
   EXPECT_TRUE(session.ScriptDone());
+}
+
+// F1 shows the help in the text window from any control.
+TEST_F(DemoTest, F1ShowsTheHelpAnywhere) {
+  headless::Session session;
+  bool before = true, inTheEditor = false, inTheList = false;
+  session.Then([&] { before = Shows("F1 shows this help"); });
+  session.Key(key::F(1));
+  session.Then([&] { inTheEditor = Shows("F1 shows this help") && Shows(" Help "); });
+  session.Keys({key::kTab, key::kTab, key::kEnter});  // A.TXT shown again
+  session.Key(key::F(1));
+  session.Then([&] { inTheList = Shows("F1 shows this help") && !Shows("alpha one"); });
+  session.Key(key::kEsc);
+  EXPECT_EQ(DemoMain(), 0);
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(inTheEditor);
+  EXPECT_TRUE(inTheList);
+}
+
+// More entries than the demo holds: the first ones in sorted order, and the
+// title says how many were left out.
+TEST_F(DemoTest, LargeDirectoryShowsTheFirstSortedEntries) {
+  for (int i = 1004; i >= 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d", i);
+    std::ofstream(dir / name) << "";
+  }
+  headless::Session session;
+  bool title = false;
+  std::string first, last;
+  session.Then([&] { title = Shows(" Files, 7 left out "); });
+  session.Keys({key::kTab, key::kTab, key::kDown});
+  session.Then([&] { first = headless::RowText(24); });
+  session.Key(key::kEnd);
+  session.Then([&] { last = headless::RowText(24); });
+  session.Key(key::kEsc);
+  EXPECT_EQ(DemoMain(), 0);
+  EXPECT_TRUE(title);
+  EXPECT_NE(first.find("2/1000 B.BIN"), std::string::npos) << first;
+  EXPECT_NE(last.find("1000/1000 F0997"), std::string::npos) << last;
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // works on SETUP.CFG in the current directory), on a fresh headless PC.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,4 +47,28 @@ class StationDir : public ::testing::Test {
   }
 
   std::filesystem::path dir, home;
+};
+
+// The directory made immutable: nothing can be created or renamed in it,
+// also not by root.
+class ImmutableDir {
+ public:
+  explicit ImmutableDir(const std::filesystem::path& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY)) {
+    int flags = 0;
+    ok_ = fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_IMMUTABLE_FL, true) &&
+          ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ~ImmutableDir() {
+    int flags = 0;
+    if (ok_ && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  int fd_;
+  bool ok_ = false;
 };

@@ -160,13 +160,19 @@ TEST_F(SetupTest, EditAndSave) {
   EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
 }
 
-// The call sign takes any character, a line feed (Ctrl-J) too; saved as it
-// stands it would split the file and push the port out of its line.
-TEST_F(SetupTest, LineFeedTypedIntoTheCallSignDoesNotSplitTheFile) {
+// Control characters are refused like any character a field does not take:
+// the form shows what the file gets.
+TEST_F(SetupTest, ControlCharactersAreRefused) {
   WriteFile("SETUP.CFG", "\n2\n");
-  session.Text("ab").Key(0x240A).Text("c").Key(key::kF10);
+  const std::uint16_t ctrlJ = 0x240A, ctrlH = 0x2308, ctrlLeftBracket = 0x1A1B, ctrlA = 0x1E01;
+  session.Text("ab").Keys({ctrlJ, ctrlH, ctrlLeftBracket, ctrlA}).Text("c").Key(key::kTab);
+  session.Keys({ctrlJ, ctrlA}).Text("7").Then([] {
+    EXPECT_EQ(Shown(11, 42, 8), "ABC     ");
+    EXPECT_EQ(Shown(12, 42, 8), "        ");  // nothing drawn on the row below
+    EXPECT_EQ(Shown(15, 42, 3), "7  ");  // over the 2: the form types over
+  }).Key(key::kF10);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(ReadFile("SETUP.CFG"), "AB\n2\n");
+  EXPECT_EQ(ReadFile("SETUP.CFG"), "ABC\n7\n");
 }
 
 TEST_F(SetupTest, TypingIntoTheLastPositionMovesToTheOtherField) {
@@ -247,18 +253,24 @@ TEST_F(SetupTest, NoMemoryEndsAsEscWithTheScreenShown) {
   EXPECT_EQ(session.Waits(), 0);
 }
 
-// The save fails: the old contents stay, the status is 1, and one line on
-// stderr names the file and the reason.
-void ExpectFailedSave(SetupTest& t, headless::Session& session, const std::string& reason) {
-  session.Key(key::kF10);
+// The save fails: the old contents stay, a notice on the form's bottom row
+// names the file and the reason until a key is pressed, then the status is 1
+// and one line on stderr says the same.
+void ExpectFailedSave(headless::Session& session, const std::string& reason) {
+  const std::string notice = "SETUP.CFG not saved: " + reason;
+  bool shown = false;
+  session.Key(key::kF10).Then([&] {
+    shown = true;
+    EXPECT_NE(headless::RowText(24).find(notice), std::string::npos) << headless::RowText(24);
+    EXPECT_NE(headless::RowText(11).find("Call Sign:"), std::string::npos);  // over the form
+  }).Key(key::kEnter);
   testing::internal::CaptureStderr();
   const int status = SetupMain();
   const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(session.ScriptDone()) << "the key that ends the notice";
   EXPECT_EQ(status, 1);
-  EXPECT_NE(err.find("SETUP.CFG"), std::string::npos) << err;
-  EXPECT_NE(err.find(reason), std::string::npos) << err;
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  (void)t;
+  EXPECT_EQ(err, "setup: " + notice + "\n");
 }
 
 TEST_F(SetupTest, DirectoryNamedSetupCfg) {
@@ -267,22 +279,123 @@ TEST_F(SetupTest, DirectoryNamedSetupCfg) {
   ExpectShown("", "");
   session.Key(key::kEsc);
   EXPECT_EQ(Run(), 255);
-  ExpectFailedSave(*this, session, std::strerror(EISDIR));
+  ExpectFailedSave(session, std::strerror(EISDIR));
   EXPECT_EQ(ReadFile("SETUP.CFG/keep"), "x");
   EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());  // no new file left behind
 }
 
 TEST_F(SetupTest, UnreadableSetupCfg) {
-  // A link to itself cannot be opened, by root either.
+  // A link to itself cannot be opened, by root either, nor saved through.
   ASSERT_EQ(symlink("SETUP.CFG", "SETUP.CFG"), 0);
   ExpectShown("", "");
   session.Key(key::kEsc);
   EXPECT_EQ(Run(), 255);
   EXPECT_TRUE(std::filesystem::is_symlink("SETUP.CFG"));  // not replaced by the defaults
-  session.Text("n0cal").Key(key::kF10);
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(ReadFile("SETUP.CFG"), "N0CAL\n\n");
+  session.Text("n0cal");
+  ExpectFailedSave(session, std::strerror(ELOOP));
+  EXPECT_TRUE(std::filesystem::is_symlink("SETUP.CFG"));
+  EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
 }
+
+// ---- what a save keeps of the file
+
+mode_t Mode(const char* name) {
+  struct stat st{};
+  EXPECT_EQ(stat(name, &st), 0) << name;
+  return st.st_mode & 07777;
+}
+
+TEST_F(SetupTest, SaveKeepsThePermissionBits) {
+  for (const mode_t mode : {0600, 0640, 0444, 0664}) {
+    WriteFile("SETUP.CFG", "OLD\n1\n");
+    ASSERT_EQ(chmod("SETUP.CFG", mode), 0);
+    session.Text("new").Key(key::kF10);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ReadFile("SETUP.CFG"), "NEW\n1\n");
+    EXPECT_EQ(Mode("SETUP.CFG"), mode) << std::oct << mode;
+  }
+}
+
+TEST_F(SetupTest, SaveKeepsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  WriteFile("SETUP.CFG", "OLD\n1\n");
+  ASSERT_EQ(chown("SETUP.CFG", 1234, 5678), 0);
+  session.Text("new").Key(key::kF10);
+  EXPECT_EQ(Run(), 0);
+  struct stat st{};
+  ASSERT_EQ(stat("SETUP.CFG", &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 5678u);
+}
+
+// The link stays a link; the file it leads to (through a second link, in
+// another directory) gets the new contents, and its temporary file stood
+// beside it.
+TEST_F(SetupTest, SaveThroughASymbolicLink) {
+  std::filesystem::create_directory("real");
+  WriteFile("real/station.cfg", "OLD\n1\n");
+  ASSERT_EQ(chmod("real/station.cfg", 0640), 0);
+  ASSERT_EQ(symlink("station.cfg", "real/link"), 0);
+  ASSERT_EQ(symlink("real/link", "SETUP.CFG"), 0);
+  ExpectShown("OLD", "1");
+  session.Text("new").Key(key::kF10);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(std::filesystem::read_symlink("SETUP.CFG"), "real/link");
+  EXPECT_EQ(std::filesystem::read_symlink("real/link"), "station.cfg");
+  EXPECT_EQ(ReadFile("real/station.cfg"), "NEW\n1\n");
+  EXPECT_EQ(Mode("real/station.cfg"), 0640u);
+  EXPECT_TRUE(OtherEntries({"SETUP.CFG", "real"}).empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("real"), {}), 2);
+}
+
+TEST_F(SetupTest, SaveThroughADanglingLinkFails) {
+  ASSERT_EQ(symlink("gone/station.cfg", "SETUP.CFG"), 0);
+  std::filesystem::create_directory("gone");
+  ASSERT_EQ(symlink("nowhere", "gone/station.cfg"), 0);  // dangling at the end of two links
+  ExpectShown("", "");
+  session.Text("new");
+  ExpectFailedSave(session, std::strerror(ENOENT));
+  EXPECT_EQ(std::filesystem::read_symlink("SETUP.CFG"), "gone/station.cfg");
+  EXPECT_EQ(std::filesystem::read_symlink("gone/station.cfg"), "nowhere");
+  EXPECT_TRUE(OtherEntries({"SETUP.CFG", "gone"}).empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("gone"), {}), 1);
+}
+
+// Each step of a save failing in turn: the old file stays as it was and no
+// temporary file is left.
+struct FailingStep {
+  const char* name;
+  SaveStep step;
+  int error;
+};
+void PrintTo(const FailingStep& f, std::ostream* out) { *out << f.name; }
+
+class SetupFailingStep : public SetupTest, public ::testing::WithParamInterface<FailingStep> {
+ protected:
+  ~SetupFailingStep() override { save_fault = nullptr; }
+};
+
+FailingStep failing;
+
+TEST_P(SetupFailingStep, LeavesTheOldFileAndNoTemporaryFile) {
+  failing = GetParam();
+  WriteFile("SETUP.CFG", "OLD\n1\n");
+  ASSERT_EQ(chmod("SETUP.CFG", 0600), 0);
+  save_fault = [](SaveStep step) { return step == failing.step ? failing.error : 0; };
+  session.Text("new");
+  ExpectFailedSave(session, std::strerror(GetParam().error));
+  EXPECT_EQ(ReadFile("SETUP.CFG"), "OLD\n1\n");
+  EXPECT_EQ(Mode("SETUP.CFG"), 0600u);
+  EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SetupFailingStep,
+                         ::testing::Values(FailingStep{"Open", SaveStep::Open, EMFILE},
+                                           FailingStep{"Write", SaveStep::Write, ENOSPC},
+                                           FailingStep{"Sync", SaveStep::Sync, EIO},
+                                           FailingStep{"Close", SaveStep::Close, EDQUOT},
+                                           FailingStep{"Rename", SaveStep::Rename, EXDEV}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupTest, UnreadableForTheUserIsNotOverwrittenByDefaults) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
@@ -301,36 +414,12 @@ TEST_F(SetupTest, FifoNamedSetupCfgDoesNotHang) {
   EXPECT_EQ(Run(), 255);
 }
 
-// The directory made immutable: nothing can be created or renamed in it,
-// also not by root.
-class ImmutableDir {
- public:
-  explicit ImmutableDir(const std::filesystem::path& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY)) {
-    int flags = 0;
-    ok_ = fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_IMMUTABLE_FL, true) &&
-          ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  ~ImmutableDir() {
-    int flags = 0;
-    if (ok_ && ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags &= ~FS_IMMUTABLE_FL;
-      ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  int fd_;
-  bool ok_ = false;
-};
-
 TEST_F(SetupTest, ReadOnlyDirectoryAtSaveTime) {
   WriteFile("SETUP.CFG", "OLD1\n2\n");
   ImmutableDir readOnly(dir);
   if (!readOnly.ok()) GTEST_SKIP() << "the file system has no immutable flag";
   session.Text("NEW");
-  ExpectFailedSave(*this, session, std::strerror(EPERM));
+  ExpectFailedSave(session, std::strerror(EPERM));
   EXPECT_EQ(ReadFile("SETUP.CFG"), "OLD1\n2\n");
   EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
 }

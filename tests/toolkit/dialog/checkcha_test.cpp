@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "build.h"
+
 namespace {
 
 // The bytes a class list holds, written out one by one.
@@ -40,8 +42,10 @@ TEST(CheckChar, ListSizesAsGiven) {
   EXPECT_EQ(kN.size(), 11u);
 }
 
+// In the setup program's build CT_ANY leaves out the control characters.
 TEST(CheckChar, AnyTakesEveryByteButZero) {
-  Sweep(CT_ANY, [](unsigned c) { return c != 0; });
+  Sweep(CT_ANY, [](unsigned c) { return build::kLauncher ? c != 0 : c >= 0x20; });
+  EXPECT_EQ(CheckChar(0x240A, 9), build::kLauncher ? 0x0A : 0);  // Ctrl-J into the call sign
 }
 
 TEST(CheckChar, TypeZeroAndLoneModifiersRefuseEverything) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "build.h"
 #include "editor_fixture.h"
 
 namespace {
@@ -377,6 +379,18 @@ TEST_F(LineEditorTest, PaintsPromptAndField) {
   EXPECT_EQ(Attr(kRow, 2), 0x1E);
 }
 
+// Every code shows as its glyph in its own cell; a line feed breaks no row.
+TEST_F(LineEditorTest, PaintShowsEveryCodeAsItsGlyph) {
+  for (int c = 1; c < 256; ++c) {
+    const char text[] = {'a', static_cast<char>(c), 'b', 0};
+    Make(text, 6, 6);
+    WriteChar(0x07, kRow + 1, kCol, 6, '.');
+    Request(LE_PAINTFIELD);
+    EXPECT_EQ(FieldCells(), std::string(text) + "   ") << c;
+    for (int j = 0; j < 6; ++j) EXPECT_EQ(Ch(kRow + 1, kCol + j), '.') << c;
+  }
+}
+
 TEST_F(LineEditorTest, HighlightRange) {
   Make("abcdef", 10, 8);
   r.CPaint = 0x4E;
@@ -510,10 +524,12 @@ TEST_F(LineEditorTest, RunReturnsEventsAndPlacesTheCursor) {
   EXPECT_EQ(r.EventInfo, key::F(2));
   const std::uint16_t own[] = {key::F(2), 0};
   r.ExitKeys = own;
-  session.Keys({key::kTab, key::F(2)});  // Tab is no exit key now: a character
-  EXPECT_EQ(Request(FLD_RUN), EV_MOVED);
+  // Tab is no exit key now: a character (a control character, which the
+  // setup build's CT_ANY refuses).
+  session.Keys({key::kTab, key::F(2)});
+  EXPECT_EQ(Request(FLD_RUN), build::kAnyTakesControls ? EV_MOVED : EV_OTHERKEY);
   EXPECT_EQ(Request(FLD_RUN), EV_EXITKEY);
-  EXPECT_EQ(Text(), "abc\t");
+  EXPECT_EQ(Text(), build::kAnyTakesControls ? "abc\t" : "abc");
 }
 
 TEST_F(LineEditorTest, MouseHit) {
@@ -573,6 +589,23 @@ TEST_F(LineEditorTest, MousePressPastTheEndShowsTheWindowItMovedTo) {
       .Mouse(mouse::kLeftRelease, kCol + 9, kRow)
       .Key(key::kTab);
   EXPECT_EQ(Request(FLD_RUN), EV_EXITKEY);
+}
+
+// A field wider than its buffer: a press past the buffer goes to the end of
+// the text, never beyond the buffer (the bytes after it are not the field's).
+TEST_F(LineEditorTest, MousePressPastABufferNarrowerThanTheField) {
+  MouseOn();
+  for (const char* text : {"abcd", "ab"}) {
+    Make(text, 4, 8);
+    std::fill(buf.begin() + 5, buf.end(), 'Z');
+    const int end = std::min<int>(static_cast<int>(std::strlen(text)), 3);
+    session.Mouse(mouse::kLeftPress, kCol + 7, kRow)
+        .Then([&] { EXPECT_EQ(r.Position, end) << text; })
+        .Mouse(mouse::kLeftRelease, kCol + 7, kRow)
+        .Key(key::kTab);
+    EXPECT_EQ(Request(FLD_RUN), EV_EXITKEY);
+    EXPECT_EQ(r.Position, end) << text;
+  }
 }
 
 TEST_F(LineEditorTest, MousePressOnAFormatCharacterKeepsTheCursor) {

@@ -474,6 +474,24 @@ TEST_F(ScrollWindowTest, HorizontalThumbShiftsPerMovement) {
   EXPECT_EQ(w.FirstCol, 0u);
 }
 
+// In a terminal the pointer stays under the hand while the thumb moves: each
+// movement of the hand shifts the text one step its way, and never the
+// other way, though the thumb's steps (1.45 cells here) outrun the hand.
+TEST_F(ScrollWindowTest, HorizontalThumbFollowsTheHand) {
+  Make20(30, 100);  // 40 columns hidden over a 58-cell track: 1 shift a movement
+  ASSERT_EQ(w.OldHBlock, 2);
+  std::vector<unsigned> seen, wanted;
+  session.Mouse(mouse::kMove, 2, 21).Mouse(mouse::kLeftPress, 2, 21);
+  auto handAt = [&](int col) {
+    session.Mouse(mouse::kMove, col, 21).Then([&] { seen.push_back(w.FirstCol); });
+  };
+  for (int col = 3; col <= 20; ++col) handAt(col), wanted.push_back(static_cast<unsigned>(col - 2));
+  for (int col = 19; col >= 10; --col) handAt(col), wanted.push_back(static_cast<unsigned>(col - 2));
+  session.Mouse(mouse::kLeftRelease, 10, 21);
+  EXPECT_EQ(ScrollWindow(FLD_RUN, &w), EV_MOUSEMOVED);
+  EXPECT_EQ(seen, wanted);
+}
+
 // Lines replaced by shorter ones leave the horizontal thumb's last place on
 // the bottom line until the next frame; a drag from there shifts once per
 // movement instead of counting the hidden columns below zero.

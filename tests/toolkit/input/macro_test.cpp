@@ -203,7 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"EmptyMacroTyped", {{F3, {}}}, {F3, K('k')}, {K('k')}, {0, K('k')}},
         Scenario{"TypedTwice", {{F2, {K('a')}}}, {F2, F2}, {K('a'), K('a')}, {K('a'), K('a')}},
         Scenario{"SameKeyTwiceFirstPlays", {{F2, {K('a')}}, {F2, {K('b')}}}, {F2}, {K('a')}, {K('a')}},
-        Scenario{"NoMacroForTheKey", {{F2, {K('a')}}}, {F3}, {F3}, {F3}}),
+        Scenario{"NoMacroForTheKey", {{F2, {K('a')}}}, {F3}, {F3}, {F3}},
+        // Macros that lead back to their own keys nest once for each macro,
+        // then the key comes as itself.
+        Scenario{"LeadsBackToItself", {{F2, {K('a'), F2}}}, {F2, K('c')}, {K('a'), F2, K('c')},
+                 {K('a'), F2, K('c')}},
+        Scenario{"FirstKeyIsItsOwn", {{F2, {F2, K('b')}}}, {F2, K('c')}, {F2, K('b'), K('c')},
+                 {F2, K('b'), K('c')}},
+        Scenario{"BackThroughAnother",
+                 {{F2, {K('x'), F3}}, {F3, {K('y'), F2}}},
+                 {F2},
+                 {K('x'), K('y'), F2},
+                 {K('x'), K('y'), F2}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Macros, MacroKeyEmptiesTheTypeAhead) {
@@ -457,6 +468,17 @@ TEST_F(Recording, RefusedRecordKeyIsSwallowed) {
   heard.recordAnswer = 1;
   session.Keys({F8, K('a'), F8, K('b')});
   EXPECT_EQ(Poll(2), (Keys{K('a'), K('b')}));
+  EXPECT_EQ(heard.Count(MCR_MSG_RECORD), 2);
+  EXPECT_EQ(Recorded(), nullptr);
+  EXPECT_EQ(MCR_MacroExist(F2), 0);
+}
+
+// A report function that accepts without giving a buffer: nothing records.
+TEST_F(Recording, AcceptedWithoutABufferDoesNotRecord) {
+  StartWith(F2, 4);
+  heard.recording.buffer = nullptr;
+  session.Keys({F8, K('a'), K('b'), F8, K('c')});
+  EXPECT_EQ(Poll(3), (Keys{K('a'), K('b'), K('c')}));
   EXPECT_EQ(heard.Count(MCR_MSG_RECORD), 2);
   EXPECT_EQ(Recorded(), nullptr);
   EXPECT_EQ(MCR_MacroExist(F2), 0);
