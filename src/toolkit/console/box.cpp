@@ -3,6 +3,8 @@
 #include "build.h"
 #include "console/video.h"
 
+TORVA_TOOLKIT_BEGIN
+
 std::int16_t D_NColor = 0x07;
 std::int16_t D_RColor = 0x70;
 std::int16_t D_HColor = 0x0F;
@@ -60,14 +62,10 @@ void Box(int attr, int type, int upperRow, int leftCol, int lowerRow, int rightC
   // Unknown types and rectangles narrower than two columns or upside down
   // draw nothing.
   if (!KnownType(type) || rightCol < leftCol + 1 || lowerRow < upperRow) return;
-  if constexpr (build::kLauncher) {
-    DrawFrame(attr, frames[type], upperRow, leftCol, lowerRow, rightCol);
-  } else {
-    // One hide for the whole frame, so the pointer does not flicker per cell.
-    HideMouse();
-    DrawFrame(attr, frames[type], upperRow, leftCol, lowerRow, rightCol);
-    ShowMouse();
-  }
+  // One hide for the whole frame, so the pointer does not flicker per cell.
+  if constexpr (build::kBoxHidesPointerOnce) HideMouse();
+  DrawFrame(attr, frames[type], upperRow, leftCol, lowerRow, rightCol);
+  if constexpr (build::kBoxHidesPointerOnce) ShowMouse();
 }
 
 void DrawBoxLine(int attr, int type, int row1, int col1, int row2, int col2) {
@@ -120,3 +118,5 @@ void SetDialogColor(int normal, int reverse, int highlight) {
   D_RColor = static_cast<std::int16_t>(reverse);
   D_HColor = static_cast<std::int16_t>(highlight);
 }
+
+TORVA_TOOLKIT_END

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 inline constexpr int kFrameTypes = 13;
 inline constexpr int kUserFrame = 12;
 
@@ -23,3 +27,5 @@ void SetUserBox(int upperLeft, int upperRight, int lowerLeft, int lowerRight, in
                 int bottomEdge, int leftSide, int rightSide);
 void SetUserBoxLine(int leftEnd, int rightEnd, int topEnd, int bottomEnd);
 void SetDialogColor(int normal, int reverse, int highlight);
+
+TORVA_TOOLKIT_END

@@ -8,6 +8,8 @@
 #include "pc/keycodes.h"
 #include "pc/memory.h"
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 constexpr int kStackSlots = 10;
@@ -236,3 +238,5 @@ void KbdFlush() {
   std::uint16_t key = 0;
   while (bios::PeekKey(key)) bios::ReadKey();
 }
+
+TORVA_TOOLKIT_END

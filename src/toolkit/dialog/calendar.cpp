@@ -15,6 +15,8 @@
 #include "util/dates.h"
 #include "util/waittime.h"
 
+TORVA_TOOLKIT_BEGIN
+
 const std::uint16_t cal_exit_keys[] = {0x1C0D, 0xE00D, 0x011B, 0x0F09, 0x0F00, 0};
 int cal_shadow = 0;
 CalendarGrid cal_grid = {};
@@ -211,3 +213,5 @@ int Calendar(int request, CalendarData* record) {
     default: return 0;
   }
 }
+
+TORVA_TOOLKIT_END

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 // The character lists of the classes. A list is searched with memchr over its
@@ -49,3 +51,5 @@ int CheckChar(int ch, unsigned type) {
   if (Has(type, CT_WILDPATH) && !InList(kWildPathDelims, c)) return c;
   return 0;
 }
+
+TORVA_TOOLKIT_END

@@ -9,6 +9,8 @@
 #include "pc/heap.h"
 #include "util/sound.h"
 
+TORVA_TOOLKIT_BEGIN
+
 signed char F_Insert = 0;
 signed char F_Beep = 0;
 
@@ -93,3 +95,5 @@ int Fields(int PColor, int FColor, int count, InputFields* fields, std::uint16_t
   pc::Free(tableBlock);
   return event.EventInfo == kEsc ? -1 : 1;
 }
+
+TORVA_TOOLKIT_END

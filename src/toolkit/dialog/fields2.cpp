@@ -4,6 +4,7 @@
 
 #include "console/cursor.h"
 #include "dialog/calendar.h"
+#include "dialog/fieldtype.h"
 #include "dialog/lined.h"
 #include "dialog/listwnd.h"
 #include "dialog/mousebt.h"
@@ -14,11 +15,9 @@
 #include "pc/heap.h"
 #include "pc/keycodes.h"
 
-namespace {
+TORVA_TOOLKIT_BEGIN
 
-#if !TORVA_LAUNCHER_BUILD
-UserFieldFunction registered_field_type = nullptr;
-#endif
+namespace {
 
 template <typename Record>
 Record& First(const FieldItem& item) {
@@ -46,16 +45,14 @@ void SetWindowColors(Window& w, int normal, int reverse) {
   w.RColor = w.BarColor = w.TitleColor = static_cast<std::int16_t>(reverse);
 }
 
-// The user type's function: the registered one in the setup build, the
-// entry's own in the launcher build.
+// The user type's function: the entry's own, or the registered one.
 UserFieldFunction UserFunction(const FieldItem& item) {
-#if TORVA_LAUNCHER_BUILD
-  const auto* user = static_cast<const UserFieldData*>(item.Structure2);
-  return user ? user->UserField : nullptr;
-#else
-  (void)item;
-  return registered_field_type;
-#endif
+  if constexpr (build::kUserTypeFromEntry) {
+    const auto* user = static_cast<const UserFieldData*>(item.Structure2);
+    return user ? user->UserField : nullptr;
+  } else {
+    return RegisteredFieldType();
+  }
 }
 
 // One entry per control type; a type that is not here is never called. A
@@ -151,7 +148,7 @@ void Paint(FieldsEvent* event) {
     if (item->CheckF == nullptr) item->CheckF = FieldCheck;
     ++event->FieldsNumber;
   }
-  if (build::kLauncher) event->Message = 0;
+  if constexpr (build::kPaintClearsMessage) event->Message = 0;
 }
 
 void Open(FieldsEvent* event) {
@@ -227,6 +224,15 @@ void KeepFocusInTable(FieldsEvent* event) {
   }
 }
 
+// Asks every control in table order whether the recorded press lies in it
+// (the answers go to Message); the index of the first that says so, or -1.
+int PressedControl(FieldsEvent* event) {
+  for (int i = 0; !AtEnd(event->Structure[i]); ++i) {
+    if (Send(FLD_MOUSEHIT, event->Structure[i], event->Message) && event->Message == EV_MOUSEHIT) return i;
+  }
+  return -1;
+}
+
 // Step J: acts on the answer of the check function of the control at
 // `focus`; returns the answer as judged (CHK_DONE ends the dialog). The
 // check may have changed ActiveField, which only names a target.
@@ -249,19 +255,17 @@ int Judge(FieldsEvent* event, int focus, int answer) {
       break;
     default: break;
   }
-  bool searchMouse = true;
-  if (!build::kLauncher && (answer == CHK_STAY || answer == CHK_GOTO)) {
-    MSE_LPress = 0;  // the recorded press is used up
-    searchMouse = false;
+  bool searchMouse = event->Message == EV_MOUSEOUT;
+  if constexpr (build::kStayClearsPress) {
+    if (answer == CHK_STAY || answer == CHK_GOTO) {
+      MSE_LPress = 0;
+      searchMouse = false;
+    }
   }
-  if (searchMouse && event->Message == EV_MOUSEOUT) {
-    for (int i = 0; !AtEnd(table[i]); ++i) {
-      if (!Send(FLD_MOUSEHIT, table[i], event->Message)) continue;
-      if (event->Message == EV_MOUSEHIT) {
-        focus = i;
-        if (build::kLauncher) answer = CHK_GOTO;
-        break;
-      }
+  if (searchMouse) {
+    if (const int pressed = PressedControl(event); pressed >= 0) {
+      focus = pressed;
+      if constexpr (build::kMouseHitAnswersGoto) answer = CHK_GOTO;
     }
   }
   if (focus > event->FieldsNumber - 1) focus = 0;
@@ -283,22 +287,20 @@ void Run(FieldsEvent* event) {
   PushCursor();
   CursorOn();
   event->Message = EV_BEGIN;
-  if (build::kLauncher) {
-    int answer = AskAndJudge(event);
-    while (answer != CHK_DONE) {
+  int answer = CHK_STAY;
+  if constexpr (build::kJudgeBeginAnswer) {
+    answer = AskAndJudge(event);
+  } else {
+    Check(event);
+  }
+  while (answer != CHK_DONE) {
+    if constexpr (build::kEnterBeforeRun) {
       event->Message = EV_ENTER;
       answer = AskAndJudge(event);
       if (answer == CHK_DONE) break;
-      RunFocused(event);
-      answer = AskAndJudge(event);
     }
-  } else {
-    Check(event);
-    int answer;
-    do {
-      RunFocused(event);
-      answer = AskAndJudge(event);
-    } while (answer != CHK_DONE);
+    RunFocused(event);
+    answer = AskAndJudge(event);
   }
   PopCursor();
 }
@@ -389,22 +391,15 @@ FieldsEvent* Fields2(int request, FieldItem* table, FieldsEvent* event, int norm
     case FLDS_CHECKALL: CheckAll(event); break;
     case FLDS_COLORS: SetColors(event, normal, reverse); break;
     case FLDS_ALLOC:
-      if (build::kLauncher) AllocBuffers(event);
+      if constexpr (build::kBufferRequests) AllocBuffers(event);
       break;
     case FLDS_FREE:
-      if (build::kLauncher) FreeBuffers(event);
+      if constexpr (build::kBufferRequests) FreeBuffers(event);
       break;
     default: break;
   }
   return event;
 }
-
-#if !TORVA_LAUNCHER_BUILD
-UserFieldFunction RegisterFieldType(UserFieldFunction fn) {
-  registered_field_type = fn;
-  return fn;
-}
-#endif
 
 int FieldCheck(FieldsEvent* event) {
   switch (event->Structure[event->ActiveField].FieldType) {
@@ -442,3 +437,5 @@ int HandleALL(FieldsEvent* event) {
     default: return CHK_STAY;
   }
 }
+
+TORVA_TOOLKIT_END

@@ -11,6 +11,8 @@
 #include "input/getkey.h"
 #include "input/misr.h"
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 constexpr std::uint16_t kDefaultExitKeys[] = {0x0F00, 0x0F09, 0x011B, 0xE00D, 0x1C0D, 0};
@@ -386,3 +388,5 @@ int LineEditor(int Request, LineEditorData* Record, unsigned Arg) {
       return 0;
   }
 }
+
+TORVA_TOOLKIT_END

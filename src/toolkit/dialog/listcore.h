@@ -7,12 +7,15 @@
 
 #include <cstdint>
 
+#include "build.h"
 #include "console/box.h"
 #include "console/video.h"
 #include "dialog/fields2.h"
 #include "input/getkey.h"
 #include "input/misr.h"
 #include "util/waittime.h"
+
+TORVA_TOOLKIT_BEGIN
 
 // key is in the 0-ended list (full 16-bit codes).
 bool LW_InKeys(const std::uint16_t* keys, std::uint16_t key);
@@ -189,3 +192,5 @@ int LW_Run(Record& w, std::uint16_t pause, Ops& ops) {
     return result == EV_MOVED ? EV_MOUSEMOVED : result;
   }
 }
+
+TORVA_TOOLKIT_END

@@ -8,6 +8,8 @@
 #include "dialog/listcore.h"
 #include "input/misr.h"
 
+TORVA_TOOLKIT_BEGIN
+
 const std::uint16_t lw_exit_keys[] = {0x0F00, 0x0F09, 0xE00D, 0x1C0D, 0x011B, 0};
 int lw_bar_char = 0xB0;
 int lw_thumb_char = 0xDB;
@@ -329,3 +331,5 @@ int ListWindow(int request, ListWindowData* record, int first, int second) {
     default: return GoTo(w, first);
   }
 }
+
+TORVA_TOOLKIT_END

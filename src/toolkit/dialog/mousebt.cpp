@@ -8,6 +8,8 @@
 #include "input/misr.h"
 #include "pc/keycodes.h"
 
+TORVA_TOOLKIT_BEGIN
+
 const std::uint16_t mb_exit_keys[6] = {key::kEsc, key::kPadEnter, key::kEnter,
                                        key::kTab, key::kShiftTab, 0};
 
@@ -75,3 +77,5 @@ int MouseButton(int request, MouseButtonData* record) {
     default: return 0;
   }
 }
+
+TORVA_TOOLKIT_END

@@ -9,6 +9,8 @@
 #include "dialog/listcore.h"
 #include "input/misr.h"
 
+TORVA_TOOLKIT_BEGIN
+
 const std::uint16_t sw_exit_keys[] = {0x0F00, 0x0F09, 0xE00D, 0x1C0D, 0x011B, 0};
 int sw_bar_char = 0xB0;
 int sw_thumb_char = 0xDB;
@@ -356,3 +358,5 @@ int ScrollWindow(int request, ScrollWindowData* record, int first, int second) {
     default: return GoTo(w, first);
   }
 }
+
+TORVA_TOOLKIT_END

@@ -10,6 +10,8 @@
 #include "input/getkey.h"
 #include "input/misr.h"
 
+TORVA_TOOLKIT_BEGIN
+
 const std::uint16_t sel_exit_keys[] = {0x0F09, 0x0F00, 0x011B, 0xE00D, 0x1C0D, 0};
 
 namespace {
@@ -106,3 +108,5 @@ int Select(int request, ItemList* list, SelectData* record) {
     default: return 0;
   }
 }
+
+TORVA_TOOLKIT_END

@@ -11,6 +11,8 @@
 #include "input/getkey.h"
 #include "input/misr.h"
 
+TORVA_TOOLKIT_BEGIN
+
 const std::uint16_t tag_exit_keys[] = {0x011B, 0x0F09, 0x0F00, 0xE00D, 0x1C0D, 0};
 
 namespace {
@@ -27,10 +29,6 @@ void Paint(const TagItemData& t) {
   if (t.TagFl) WriteChar(t.Color, t.Row, t.Col + 1, 1, 0xFB);
   if (t.String) WriteScreen(t.Color, t.Row, t.Col + 4, t.String);
 }
-
-// The setup build goes on polling after a toggle; the launcher's ends the
-// run with EV_MOVED, so the toggle passes the dialog's check function.
-constexpr int kAfterToggle = build::kLauncher ? EV_MOVED : 0;
 
 int Run(TagItemData& t) {
   Paint(t);
@@ -57,7 +55,12 @@ int Run(TagItemData& t) {
     if (key != 0) {
       if (key == kSpace) {
         t.TagFl = static_cast<std::int16_t>(t.TagFl ^ 1);
-        result = kAfterToggle;
+        // Over whatever else this pass found: the run ends, or goes on.
+        if constexpr (build::kTagToggleEndsRun) {
+          result = EV_MOVED;
+        } else {
+          result = 0;
+        }
       } else {
         t.EventInfo = key;
         result = EV_OTHERKEY;
@@ -88,3 +91,5 @@ int TagItem(int request, TagItemData* record) {
     default: return 0;
   }
 }
+
+TORVA_TOOLKIT_END

@@ -6,6 +6,8 @@
 
 #include "pc/cp437.h"
 
+TORVA_TOOLKIT_BEGIN
+
 std::uint8_t GE_CharTable = 0;
 
 namespace {
@@ -58,3 +60,5 @@ std::uint16_t GetExtendedAscii(std::uint16_t key) {
   }
   return key;
 }
+
+TORVA_TOOLKIT_END

@@ -3,6 +3,8 @@
 #include "input/keyb.h"
 #include "input/macro.h"
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 // The take path's keyboard read. With a background function it is called
@@ -36,3 +38,5 @@ std::uint16_t FetchKey(int Consume) {
 std::uint16_t KeyReady() { return FetchKey(0); }
 
 std::uint16_t GetKey() { return FetchKey(1); }
+
+TORVA_TOOLKIT_END

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // Peek: the key GetKey would deliver next, or 0 when none is ready.
 std::uint16_t KeyReady();
 // Take: waits for the next key and delivers it. 0 only when the macro layer
@@ -13,3 +17,5 @@ std::uint16_t GetKey();
 
 // The worker behind both: Consume 0 peeks, 1 takes.
 std::uint16_t FetchKey(int Consume);
+
+TORVA_TOOLKIT_END

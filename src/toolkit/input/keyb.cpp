@@ -3,6 +3,8 @@
 #include "pc/bios_keyboard.h"
 #include "pc/memory.h"
 
+TORVA_TOOLKIT_BEGIN
+
 std::int16_t KB_Enhanced = 0;
 
 namespace {
@@ -44,3 +46,5 @@ int ClearKeyBuf() {
   while (Peek(key)) _GetKey();
   return 0;
 }
+
+TORVA_TOOLKIT_END

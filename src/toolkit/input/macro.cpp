@@ -5,6 +5,8 @@
 #include "input/keyb.h"
 #include "pc/heap.h"
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 struct MacroEntry {
@@ -258,3 +260,5 @@ bool MCR_BackFRegistered() { return backgroundFunction != nullptr; }
 void MCR_BackFHook() {
   if (backgroundFunction) backgroundFunction();
 }
+
+TORVA_TOOLKIT_END
