@@ -305,9 +305,11 @@ void Run(FieldsEvent* event) {
   PopCursor();
 }
 
-// Gives every line editor a fresh zero-filled buffer of FSize + 1 bytes; when
-// the heap refuses, takes back what this request gave and reports FLDS_NOMEM.
-void AllocBuffers(FieldsEvent* event) {
+// The buffer requests (build::kBufferRequests; the other build leaves these
+// two unused). Gives every line editor a fresh zero-filled buffer of
+// FSize + 1 bytes; when the heap refuses, takes back what this request gave
+// and reports FLDS_NOMEM.
+[[maybe_unused]] void AllocBuffers(FieldsEvent* event) {
   FieldItem* table = event->Structure;
   for (int i = 0; !AtEnd(table[i]); ++i) {
     if (table[i].FieldType != FT_LINEEDITOR) continue;
@@ -331,7 +333,7 @@ void AllocBuffers(FieldsEvent* event) {
   event->Message = 0;
 }
 
-void FreeBuffers(FieldsEvent* event) {
+[[maybe_unused]] void FreeBuffers(FieldsEvent* event) {
   for (FieldItem* item = event->Structure; !AtEnd(*item); ++item) {
     if (item->FieldType != FT_LINEEDITOR) continue;
     LineEditorData& editor = First<LineEditorData>(*item);
