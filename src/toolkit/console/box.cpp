@@ -11,7 +11,6 @@ std::int16_t D_HColor = 0x0F;
 
 namespace {
 
-enum FramePart { kUpperLeft, kUpperRight, kLowerRight, kLowerLeft, kTopEdge, kBottomEdge, kRightSide, kLeftSide };
 enum JunctionPart { kLeftEnd, kRightEnd, kTopEnd, kBottomEnd };
 
 std::uint16_t frames[kFrameTypes][8] = {
@@ -57,6 +56,8 @@ void DrawFrame(int attr, const std::uint16_t* f, int upperRow, int leftCol, int 
 }
 
 }  // namespace
+
+std::uint8_t FrameChar(int type, FramePart part) { return static_cast<std::uint8_t>(frames[type][part]); }
 
 void Box(int attr, int type, int upperRow, int leftCol, int lowerRow, int rightCol) {
   // Unknown types and rectangles narrower than two columns or upside down

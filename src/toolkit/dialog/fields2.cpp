@@ -345,8 +345,8 @@ void Run(FieldsEvent* event) {
 }
 
 // HandleALL's answer to an exit key.
-int ExitKeyAnswer(std::uint16_t key) {
-  switch (key) {
+int ExitKeyAnswer(std::uint16_t k) {
+  switch (k) {
     case key::kEsc: return CHK_DONE;
     case key::kShiftTab: return CHK_PREV;
     case key::kTab:
@@ -358,16 +358,12 @@ int ExitKeyAnswer(std::uint16_t key) {
 
 // HandleALL's answer to a key the control does not use: the arrows move the
 // focus.
-int OtherKeyAnswer(std::uint16_t key) {
-  switch (key) {
+int OtherKeyAnswer(std::uint16_t k) {
+  switch (key::Plain(k)) {
     case key::kUp:
-    case key::Grey(key::kUp):
-    case key::kLeft:
-    case key::Grey(key::kLeft): return CHK_PREV;
+    case key::kLeft: return CHK_PREV;
     case key::kRight:
-    case key::Grey(key::kRight):
-    case key::kDown:
-    case key::Grey(key::kDown): return CHK_NEXT;
+    case key::kDown: return CHK_NEXT;
     default: return CHK_STAY;
   }
 }

@@ -5,12 +5,6 @@
 
 TORVA_TOOLKIT_BEGIN
 
-bool LW_InKeys(const std::uint16_t* keys, std::uint16_t key) {
-  for (; keys && *keys; ++keys)
-    if (*keys == key) return true;
-  return false;
-}
-
 bool LW_LeftHeld() { return KeyReady() == 0 && MSE_LPress == 1; }
 
 std::uint16_t LW_Count(const char* const* array, std::uint16_t* longest) {

@@ -33,13 +33,6 @@ bool PressInside(const MouseButtonData& b) {
          b.LeftCol <= MSE_LpX && MSE_LpX <= b.RightCol;
 }
 
-bool IsExitKey(const std::uint16_t* keys, std::uint16_t key) {
-  for (; *keys != 0; ++keys) {
-    if (*keys == key) return true;
-  }
-  return false;
-}
-
 int Run(MouseButtonData& b) {
   b.ActiveFlag = 1;
   Paint(b);

@@ -10,14 +10,13 @@
 #include "dialog/listcore.h"
 #include "input/getkey.h"
 #include "input/misr.h"
+#include "pc/keycodes.h"
 
 TORVA_TOOLKIT_BEGIN
 
-const std::uint16_t tag_exit_keys[] = {0x011B, 0x0F09, 0x0F00, 0xE00D, 0x1C0D, 0};
+const std::uint16_t tag_exit_keys[] = {key::kEsc, key::kTab, key::kShiftTab, key::kPadEnter, key::kEnter, 0};
 
 namespace {
-
-constexpr std::uint16_t kSpace = 0x3920;
 
 bool OnItem(const TagItemData& t, int x, int y) {
   const int length = t.String ? static_cast<int>(std::strlen(t.String)) : 0;
@@ -35,25 +34,25 @@ int Run(TagItemData& t) {
   SetCurPos(t.Row, t.Col + 1);
   int result = 0;
   while (result == 0) {
-    std::uint16_t key = 0;
+    std::uint16_t k = 0;
     if (KeyReady()) {
-      key = GetKey();
-      if (LW_InKeys(t.ExitKeys, key)) {
-        t.EventInfo = key;
+      k = GetKey();
+      if (IsExitKey(t.ExitKeys, k)) {
+        t.EventInfo = k;
         result = EV_EXITKEY;
-        key = 0;
+        k = 0;
       }
     }
     if (MSE_LPress) {
       if (OnItem(t, MSE_LpX, MSE_LpY)) {
         MSE_LPress = 0;
-        key = kSpace;
+        k = key::kSpace;
       } else {
         result = EV_MOUSEOUT;
       }
     }
-    if (key != 0) {
-      if (key == kSpace) {
+    if (k != 0) {
+      if (k == key::kSpace) {
         t.TagFl = static_cast<std::int16_t>(t.TagFl ^ 1);
         // Over whatever else this pass found: the run ends, or goes on.
         if constexpr (build::kTagToggleEndsRun) {
@@ -62,7 +61,7 @@ int Run(TagItemData& t) {
           result = 0;
         }
       } else {
-        t.EventInfo = key;
+        t.EventInfo = k;
         result = EV_OTHERKEY;
       }
       Paint(t);

@@ -1,6 +1,6 @@
-// The two key calls every control uses. Each key passes the macro layer's
-// hooks (playback, record key, recording, trap keys, macro keys, background
-// function) on its way.
+// The two key calls every control uses, and its exit-key test. Each key
+// passes the macro layer's hooks (playback, record key, recording, trap keys,
+// macro keys, background function) on its way.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,9 @@ std::uint16_t GetKey();
 
 // The worker behind both: Consume 0 peeks, 1 takes.
 std::uint16_t FetchKey(int Consume);
+
+// k is in the 0-ended list of exit keys (full 16-bit codes); a null list
+// holds none.
+bool IsExitKey(const std::uint16_t* exitKeys, std::uint16_t k);
 
 TORVA_TOOLKIT_END
