@@ -286,6 +286,7 @@ void Run(FieldsEvent* event) {
   KeepFocusInTable(event);
   PushCursor();
   CursorOn();
+  // The answer to EV_BEGIN is judged, or asked for and ignored.
   event->Message = EV_BEGIN;
   int answer = CHK_STAY;
   if constexpr (build::kJudgeBeginAnswer) {
