@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/aligned.h"
 #include "console/box.h"
 #include "console/video.h"
 #include "console/writesln.h"

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "pc/front.h"
+#include "pc/keycodes.h"
 #include "pc_internal.h"
 
 namespace {
@@ -18,8 +19,7 @@ std::uint16_t Standard(std::uint16_t word) {
   const std::uint8_t scan = word >> 8, ch = word & 0xFF;
   if (scan == 0xE0) return ch == 0x2F ? 0x352F : static_cast<std::uint16_t>(0x1C00 | ch);
   if (scan >= 0x85) return 0;
-  if (ch == 0xE0 && scan != 0) return static_cast<std::uint16_t>(scan << 8);
-  return word;
+  return key::Plain(word);
 }
 
 std::uint16_t Take(bool enhanced) {

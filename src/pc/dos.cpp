@@ -3,6 +3,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/clock.h"
 #include "pc/front.h"
+#include "pc/keycodes.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc_internal.h"
@@ -49,14 +50,12 @@ std::uint8_t ReadCharNoEcho() {
   // As DOS does on an enhanced keyboard, every key counts (F11, F12 too),
   // and the grey keys come as extended keys.
   const bool enhanced = pc::bda::Byte(pc::bda::kKeyboardFlags) & 0x10;
-  const std::uint16_t key = enhanced ? bios::ReadKeyEnhanced() : bios::ReadKey();
-  const std::uint8_t scan = key >> 8;
-  const auto ch = static_cast<std::uint8_t>(key);
-  if (ch == 0 || (ch == 0xE0 && scan != 0)) {
-    pendingScan = scan;
+  const std::uint16_t k = enhanced ? bios::ReadKeyEnhanced() : bios::ReadKey();
+  if ((k & 0xFF) == 0 || key::IsGrey(k)) {
+    pendingScan = k >> 8;
     return 0;
   }
-  return ch;
+  return static_cast<std::uint8_t>(k);
 }
 
 int Exec(const char* program) { return pc::CurrentFront().RunProgram(program); }

@@ -3,13 +3,14 @@
 #include "build.h"
 #include "console/video.h"
 
+TORVA_TOOLKIT_BEGIN
+
 std::int16_t D_NColor = 0x07;
 std::int16_t D_RColor = 0x70;
 std::int16_t D_HColor = 0x0F;
 
 namespace {
 
-enum FramePart { kUpperLeft, kUpperRight, kLowerRight, kLowerLeft, kTopEdge, kBottomEdge, kRightSide, kLeftSide };
 enum JunctionPart { kLeftEnd, kRightEnd, kTopEnd, kBottomEnd };
 
 std::uint16_t frames[kFrameTypes][8] = {
@@ -56,18 +57,16 @@ void DrawFrame(int attr, const std::uint16_t* f, int upperRow, int leftCol, int 
 
 }  // namespace
 
+std::uint8_t FrameChar(int type, FramePart part) { return static_cast<std::uint8_t>(frames[type][part]); }
+
 void Box(int attr, int type, int upperRow, int leftCol, int lowerRow, int rightCol) {
   // Unknown types and rectangles narrower than two columns or upside down
   // draw nothing.
   if (!KnownType(type) || rightCol < leftCol + 1 || lowerRow < upperRow) return;
-  if constexpr (build::kLauncher) {
-    DrawFrame(attr, frames[type], upperRow, leftCol, lowerRow, rightCol);
-  } else {
-    // One hide for the whole frame, so the pointer does not flicker per cell.
-    HideMouse();
-    DrawFrame(attr, frames[type], upperRow, leftCol, lowerRow, rightCol);
-    ShowMouse();
-  }
+  // One hide for the whole frame, so the pointer does not flicker per cell.
+  if constexpr (build::kBoxHidesPointerOnce) HideMouse();
+  DrawFrame(attr, frames[type], upperRow, leftCol, lowerRow, rightCol);
+  if constexpr (build::kBoxHidesPointerOnce) ShowMouse();
 }
 
 void DrawBoxLine(int attr, int type, int row1, int col1, int row2, int col2) {
@@ -120,3 +119,5 @@ void SetDialogColor(int normal, int reverse, int highlight) {
   D_RColor = static_cast<std::int16_t>(reverse);
   D_HColor = static_cast<std::int16_t>(highlight);
 }
+
+TORVA_TOOLKIT_END

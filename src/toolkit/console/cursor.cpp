@@ -4,6 +4,8 @@
 #include "console/video.h"
 #include "pc/bios_video.h"
 
+TORVA_TOOLKIT_BEGIN
+
 std::uint16_t GCS_CursorSize = 0;
 
 namespace {
@@ -70,3 +72,5 @@ int PopCursor() {
   SetCurPos(entry.row, entry.col);
   return 0;
 }
+
+TORVA_TOOLKIT_END

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // Shape words: start scan line high, end line low.
 inline constexpr std::uint16_t kCursorHidden = 0x2000;
 
@@ -23,3 +27,5 @@ void CursorOff();
 int PushCursor();
 // 0 restored; -1 stack empty.
 int PopCursor();
+
+TORVA_TOOLKIT_END

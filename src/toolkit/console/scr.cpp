@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include "console/box.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
 #include "pc/memory.h"
+
+TORVA_TOOLKIT_BEGIN
 
 namespace {
 
@@ -17,13 +20,9 @@ constexpr std::uint8_t kBlank = 0x20;
 std::uint8_t* scr_stack[kStackSlots];
 int scr_top = -1;
 
-// frame part x style: upper-left, upper-right, lower-left, lower-right,
-// horizontal, vertical.
-constexpr std::uint8_t scr_frames[6][4] = {
-    {0xDA, 0xC9, 0xD5, 0xD6}, {0xBF, 0xBB, 0xB8, 0xB7}, {0xC0, 0xC8, 0xD4, 0xD3},
-    {0xD9, 0xBC, 0xBE, 0xBD}, {0xC4, 0xCD, 0xCD, 0xC4}, {0xB3, 0xBA, 0xB3, 0xBA},
-};
-enum FramePart { kUpperLeft, kUpperRight, kLowerLeft, kLowerRight, kHorizontal, kVertical };
+// The frame type (console/box.h) of each ScrPutBox style: single, double,
+// double across, double down.
+constexpr int kStyleFrames[4] = {1, 0, 3, 2};
 
 // The screen is found afresh on every call, from the BIOS mode byte.
 pc::Segment& Screen() {
@@ -156,18 +155,18 @@ void ScrPutBox(int top, int left, int bottom, int right, int style) {
   // Anything smaller than two by two cells has no border of its own.
   if (style < 0 || style > 3 || right <= left || bottom <= top) return;
   pc::Segment& screen = Screen();
-  const auto part = [style](FramePart p) { return scr_frames[p][style]; };
+  const auto part = [style](FramePart p) { return FrameChar(kStyleFrames[style], p); };
   PutChar(screen, top, left, part(kUpperLeft));
   PutChar(screen, top, right, part(kUpperRight));
   PutChar(screen, bottom, left, part(kLowerLeft));
   PutChar(screen, bottom, right, part(kLowerRight));
   for (int c = left + 1; c < right; ++c) {
-    PutChar(screen, top, c, part(kHorizontal));
-    PutChar(screen, bottom, c, part(kHorizontal));
+    PutChar(screen, top, c, part(kTopEdge));
+    PutChar(screen, bottom, c, part(kBottomEdge));
   }
   for (int r = top + 1; r < bottom; ++r) {
-    PutChar(screen, r, left, part(kVertical));
-    PutChar(screen, r, right, part(kVertical));
+    PutChar(screen, r, left, part(kLeftSide));
+    PutChar(screen, r, right, part(kRightSide));
   }
 }
 
@@ -187,8 +186,8 @@ int ScrGetS(char* buffer, int attr, int row, int col, int length, int flags) {
   bool stored = false;
   ScrSetCur(row, col, 0);
   for (;;) {
-    const std::uint16_t key = KbdGetC();
-    switch (key) {
+    const std::uint16_t k = KbdGetC();
+    switch (k) {
       case key::kEsc: return -1;
       case key::kEnter: return 0;
       case key::kLeft: return 1;
@@ -197,7 +196,7 @@ int ScrGetS(char* buffer, int attr, int row, int col, int length, int flags) {
       case key::kDown: return 4;
       default: break;
     }
-    if (key == key::kBackspace) {
+    if (k == key::kBackspace) {
       if (n > 0) {
         --n;
         ScrSetCur(row, col + n, 0);
@@ -206,7 +205,7 @@ int ScrGetS(char* buffer, int attr, int row, int col, int length, int flags) {
       }
       continue;
     }
-    auto ch = static_cast<std::uint8_t>(key & 0xFF);
+    auto ch = static_cast<std::uint8_t>(k & 0xFF);
     if (n >= last || ch == 0) continue;
     if ((flags & kScrUpperCase) != 0 && ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 'a' + 'A');
     PutCell(screen, row, col + n, ch, colour);
@@ -228,11 +227,13 @@ int ScrGetS(char* buffer, int attr, int row, int col, int length, int flags) {
 std::uint16_t KbdGetC() { return bios::ReadKey(); }
 
 int KbdReady() {
-  std::uint16_t key = 0;
-  return bios::PeekKey(key) ? 1 : 0;
+  std::uint16_t k = 0;
+  return bios::PeekKey(k) ? 1 : 0;
 }
 
 void KbdFlush() {
-  std::uint16_t key = 0;
-  while (bios::PeekKey(key)) bios::ReadKey();
+  std::uint16_t k = 0;
+  while (bios::PeekKey(k)) bios::ReadKey();
 }
+
+TORVA_TOOLKIT_END

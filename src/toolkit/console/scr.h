@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // The video mode record.
 struct Mode {
   std::int16_t VideoMode;
@@ -54,3 +58,5 @@ int ScrGetS(char* buffer, int attr, int row, int col, int length, int flags);
 std::uint16_t KbdGetC();
 int KbdReady();
 void KbdFlush();
+
+TORVA_TOOLKIT_END

@@ -7,8 +7,11 @@
 #include <array>
 #include <cstdint>
 
+#include "build.h"
 #include "console/scr.h"
 #include "pc/cp437.h"
+
+TORVA_TOOLKIT_BEGIN
 
 using ScrImageRow = std::array<std::uint8_t, 80>;
 using ScrImage = std::array<std::uint8_t, kScrImageBytes>;
@@ -26,3 +29,5 @@ struct ScrImageBuilder {
 
   ScrImage image{};
 };
+
+TORVA_TOOLKIT_END

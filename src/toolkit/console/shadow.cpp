@@ -5,6 +5,8 @@
 #include "console/video.h"
 #include "pc/memory.h"
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 std::uint8_t shadowColour = 0;
@@ -38,3 +40,5 @@ void Shadow(int attr, int upperRow, int leftCol, int lowerRow, int rightCol) {
 }
 
 void SetShadowColor(int colour) { shadowColour = static_cast<std::uint8_t>(colour); }
+
+TORVA_TOOLKIT_END

@@ -6,6 +6,8 @@
 #include "pc/mouse_driver.h"
 #include "pc/ports.h"
 
+TORVA_TOOLKIT_BEGIN
+
 VideoData VC_Record{};
 std::int16_t MSE_MouseFl = 0;
 void (*VC_BufferTouchHook)() = nullptr;
@@ -208,3 +210,5 @@ void ShowMouse() {
 void HideMouse() {
   if (MSE_MouseFl == 1) mouse::HidePointer();
 }
+
+TORVA_TOOLKIT_END

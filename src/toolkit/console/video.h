@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // The video configuration record: seven 16-bit fields in this order.
 struct VideoData {
   std::int16_t Monitor;    // 1 mono, 2 CGA, 4 EGA colour, 5 EGA mono, else the VGA display code
@@ -91,3 +95,5 @@ int CheckMouse();
 // Show or hide the pointer when a driver was found; the driver counts hides.
 void ShowMouse();
 void HideMouse();
+
+TORVA_TOOLKIT_END

@@ -12,10 +12,13 @@
 #include "dialog/listcore.h"
 #include "input/getkey.h"
 #include "input/misr.h"
+#include "pc/keycodes.h"
 #include "util/dates.h"
 #include "util/waittime.h"
 
-const std::uint16_t cal_exit_keys[] = {0x1C0D, 0xE00D, 0x011B, 0x0F09, 0x0F00, 0};
+TORVA_TOOLKIT_BEGIN
+
+const std::uint16_t cal_exit_keys[] = {key::kEnter, key::kPadEnter, key::kEsc, key::kTab, key::kShiftTab, 0};
 int cal_shadow = 0;
 CalendarGrid cal_grid = {};
 
@@ -129,22 +132,22 @@ int Change(Rec& c, std::int16_t& field, int by) {
   return AfterChange(c);
 }
 
-int Key(Rec& c, std::uint16_t key) {
-  if (LW_InKeys(c.ExitKeys, key)) {
-    c.EventInfo = key;
+int Key(Rec& c, std::uint16_t k) {
+  if (IsExitKey(c.ExitKeys, k)) {
+    c.EventInfo = k;
     return EV_EXITKEY;
   }
-  switch (key) {
-    case 0x0C2D: case 0x4A2D: return Change(c, c.Year, -1);
-    case 0x0D2B: case 0x4E2B: return Change(c, c.Year, 1);
-    case 0x4B00: case 0x4BE0: return Change(c, c.Day, -1);
-    case 0x4D00: case 0x4DE0: return Change(c, c.Day, 1);
-    case 0x4800: case 0x48E0: return Change(c, c.Day, -7);
-    case 0x5000: case 0x50E0: return Change(c, c.Day, 7);
-    case 0x4900: case 0x49E0: return Change(c, c.Month, -1);
-    case 0x5100: case 0x51E0: return Change(c, c.Month, 1);
+  switch (key::Plain(k)) {
+    case key::kMinus: case key::kPadMinus: return Change(c, c.Year, -1);
+    case key::kPlus: case key::kPadPlus: return Change(c, c.Year, 1);
+    case key::kLeft: return Change(c, c.Day, -1);
+    case key::kRight: return Change(c, c.Day, 1);
+    case key::kUp: return Change(c, c.Day, -7);
+    case key::kDown: return Change(c, c.Day, 7);
+    case key::kPgUp: return Change(c, c.Month, -1);
+    case key::kPgDn: return Change(c, c.Month, 1);
     default:
-      c.EventInfo = key;
+      c.EventInfo = k;
       return EV_OTHERKEY;
   }
 }
@@ -211,3 +214,5 @@ int Calendar(int request, CalendarData* record) {
     default: return 0;
   }
 }
+
+TORVA_TOOLKIT_END

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 inline constexpr int CAL_SHADOWON = 20;
 inline constexpr int CAL_SHADOWOFF = 21;
 
@@ -39,3 +43,5 @@ extern CalendarGrid cal_grid;
 void C_SetUserLang(CalendarData* record, const char* const names[13]);
 
 int Calendar(int request, CalendarData* record);
+
+TORVA_TOOLKIT_END

@@ -4,6 +4,8 @@
 
 #include "build.h"
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 // The character lists of the classes. A list is searched with memchr over its
@@ -51,3 +53,5 @@ int CheckChar(int ch, unsigned type) {
   if (Has(type, CT_WILDPATH) && !InList(kWildPathDelims, c)) return c;
   return 0;
 }
+
+TORVA_TOOLKIT_END

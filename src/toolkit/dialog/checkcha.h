@@ -2,6 +2,10 @@
 // field, and in which form.
 #pragma once
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 inline constexpr unsigned CT_ANY = 0x0001;       // every character
 inline constexpr unsigned CT_ALPHA = 0x0002;     // A-Z, a-z
 inline constexpr unsigned CT_DIGIT = 0x0004;     // 0-9
@@ -17,3 +21,5 @@ inline constexpr unsigned CT_EXPONENT = 0x0400;  // with CT_DIGIT: + - . E e
 // The character to store (capitalised under CT_UPPER), or 0 when no class of
 // `type` accepts the low byte of `ch`.
 int CheckChar(int ch, unsigned type);
+
+TORVA_TOOLKIT_END

@@ -7,14 +7,15 @@
 #include "dialog/fields2.h"
 #include "dialog/lined.h"
 #include "pc/heap.h"
+#include "pc/keycodes.h"
 #include "util/sound.h"
+
+TORVA_TOOLKIT_BEGIN
 
 signed char F_Insert = 0;
 signed char F_Beep = 0;
 
 namespace {
-
-constexpr std::uint16_t kEsc = 0x011B;
 
 // The form being run, for its check function. One form runs at a time.
 InputFields* F_Table = nullptr;
@@ -25,7 +26,7 @@ int FormCheck(FieldsEvent* event) {
   InputFields* f = &F_Table[event->ActiveField];
   const int r = FieldCheck(event);
   // Leaving a field is refused while its value is not valid; ESC never is.
-  if (f->Checkf != nullptr && r != CHK_STAY && event->EventInfo != kEsc)
+  if (f->Checkf != nullptr && r != CHK_STAY && event->EventInfo != key::kEsc)
     return f->Checkf(f) != 0 ? r : CHK_STAY;
   if (event->Message != EV_OTHERKEY) return r;
   if (event->EventInfo == F_HelpKey && f->Helpf != nullptr) {
@@ -91,5 +92,7 @@ int Fields(int PColor, int FColor, int count, InputFields* fields, std::uint16_t
   PopCursor();
   pc::Free(editorBlock);
   pc::Free(tableBlock);
-  return event.EventInfo == kEsc ? -1 : 1;
+  return event.EventInfo == key::kEsc ? -1 : 1;
 }
+
+TORVA_TOOLKIT_END

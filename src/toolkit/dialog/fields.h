@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 struct InputFields {
   int PromptLine;
   int PromptCol;
@@ -26,3 +30,5 @@ extern signed char F_Beep;
 // the form (then nothing is painted).
 int Fields(int PColor, int FColor, int count, InputFields* fields, std::uint16_t acceptKey,
            std::uint16_t helpKey);
+
+TORVA_TOOLKIT_END

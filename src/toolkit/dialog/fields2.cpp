@@ -4,6 +4,7 @@
 
 #include "console/cursor.h"
 #include "dialog/calendar.h"
+#include "dialog/fieldtype.h"
 #include "dialog/lined.h"
 #include "dialog/listwnd.h"
 #include "dialog/mousebt.h"
@@ -14,11 +15,9 @@
 #include "pc/heap.h"
 #include "pc/keycodes.h"
 
-namespace {
+TORVA_TOOLKIT_BEGIN
 
-#if !TORVA_LAUNCHER_BUILD
-UserFieldFunction registered_field_type = nullptr;
-#endif
+namespace {
 
 template <typename Record>
 Record& First(const FieldItem& item) {
@@ -46,16 +45,14 @@ void SetWindowColors(Window& w, int normal, int reverse) {
   w.RColor = w.BarColor = w.TitleColor = static_cast<std::int16_t>(reverse);
 }
 
-// The user type's function: the registered one in the setup build, the
-// entry's own in the launcher build.
+// The user type's function: the entry's own, or the registered one.
 UserFieldFunction UserFunction(const FieldItem& item) {
-#if TORVA_LAUNCHER_BUILD
-  const auto* user = static_cast<const UserFieldData*>(item.Structure2);
-  return user ? user->UserField : nullptr;
-#else
-  (void)item;
-  return registered_field_type;
-#endif
+  if constexpr (build::kUserTypeFromEntry) {
+    const auto* user = static_cast<const UserFieldData*>(item.Structure2);
+    return user ? user->UserField : nullptr;
+  } else {
+    return RegisteredFieldType();
+  }
 }
 
 // One entry per control type; a type that is not here is never called. A
@@ -151,7 +148,7 @@ void Paint(FieldsEvent* event) {
     if (item->CheckF == nullptr) item->CheckF = FieldCheck;
     ++event->FieldsNumber;
   }
-  if (build::kLauncher) event->Message = 0;
+  if constexpr (build::kPaintClearsMessage) event->Message = 0;
 }
 
 void Open(FieldsEvent* event) {
@@ -227,6 +224,15 @@ void KeepFocusInTable(FieldsEvent* event) {
   }
 }
 
+// Asks every control in table order whether the recorded press lies in it
+// (the answers go to Message); the index of the first that says so, or -1.
+int PressedControl(FieldsEvent* event) {
+  for (int i = 0; !AtEnd(event->Structure[i]); ++i) {
+    if (Send(FLD_MOUSEHIT, event->Structure[i], event->Message) && event->Message == EV_MOUSEHIT) return i;
+  }
+  return -1;
+}
+
 // Step J: acts on the answer of the check function of the control at
 // `focus`; returns the answer as judged (CHK_DONE ends the dialog). The
 // check may have changed ActiveField, which only names a target.
@@ -249,19 +255,17 @@ int Judge(FieldsEvent* event, int focus, int answer) {
       break;
     default: break;
   }
-  bool searchMouse = true;
-  if (!build::kLauncher && (answer == CHK_STAY || answer == CHK_GOTO)) {
-    MSE_LPress = 0;  // the recorded press is used up
-    searchMouse = false;
+  bool searchMouse = event->Message == EV_MOUSEOUT;
+  if constexpr (build::kStayClearsPress) {
+    if (answer == CHK_STAY || answer == CHK_GOTO) {
+      MSE_LPress = 0;
+      searchMouse = false;
+    }
   }
-  if (searchMouse && event->Message == EV_MOUSEOUT) {
-    for (int i = 0; !AtEnd(table[i]); ++i) {
-      if (!Send(FLD_MOUSEHIT, table[i], event->Message)) continue;
-      if (event->Message == EV_MOUSEHIT) {
-        focus = i;
-        if (build::kLauncher) answer = CHK_GOTO;
-        break;
-      }
+  if (searchMouse) {
+    if (const int pressed = PressedControl(event); pressed >= 0) {
+      focus = pressed;
+      if constexpr (build::kMouseHitAnswersGoto) answer = CHK_GOTO;
     }
   }
   if (focus > event->FieldsNumber - 1) focus = 0;
@@ -282,30 +286,31 @@ void Run(FieldsEvent* event) {
   KeepFocusInTable(event);
   PushCursor();
   CursorOn();
+  // The answer to EV_BEGIN is judged, or asked for and ignored.
   event->Message = EV_BEGIN;
-  if (build::kLauncher) {
-    int answer = AskAndJudge(event);
-    while (answer != CHK_DONE) {
+  int answer = CHK_STAY;
+  if constexpr (build::kJudgeBeginAnswer) {
+    answer = AskAndJudge(event);
+  } else {
+    Check(event);
+  }
+  while (answer != CHK_DONE) {
+    if constexpr (build::kEnterBeforeRun) {
       event->Message = EV_ENTER;
       answer = AskAndJudge(event);
       if (answer == CHK_DONE) break;
-      RunFocused(event);
-      answer = AskAndJudge(event);
     }
-  } else {
-    Check(event);
-    int answer;
-    do {
-      RunFocused(event);
-      answer = AskAndJudge(event);
-    } while (answer != CHK_DONE);
+    RunFocused(event);
+    answer = AskAndJudge(event);
   }
   PopCursor();
 }
 
-// Gives every line editor a fresh zero-filled buffer of FSize + 1 bytes; when
-// the heap refuses, takes back what this request gave and reports FLDS_NOMEM.
-void AllocBuffers(FieldsEvent* event) {
+// The buffer requests (build::kBufferRequests; the other build leaves these
+// two unused). Gives every line editor a fresh zero-filled buffer of
+// FSize + 1 bytes; when the heap refuses, takes back what this request gave
+// and reports FLDS_NOMEM.
+[[maybe_unused]] void AllocBuffers(FieldsEvent* event) {
   FieldItem* table = event->Structure;
   for (int i = 0; !AtEnd(table[i]); ++i) {
     if (table[i].FieldType != FT_LINEEDITOR) continue;
@@ -329,7 +334,7 @@ void AllocBuffers(FieldsEvent* event) {
   event->Message = 0;
 }
 
-void FreeBuffers(FieldsEvent* event) {
+[[maybe_unused]] void FreeBuffers(FieldsEvent* event) {
   for (FieldItem* item = event->Structure; !AtEnd(*item); ++item) {
     if (item->FieldType != FT_LINEEDITOR) continue;
     LineEditorData& editor = First<LineEditorData>(*item);
@@ -341,8 +346,8 @@ void FreeBuffers(FieldsEvent* event) {
 }
 
 // HandleALL's answer to an exit key.
-int ExitKeyAnswer(std::uint16_t key) {
-  switch (key) {
+int ExitKeyAnswer(std::uint16_t k) {
+  switch (k) {
     case key::kEsc: return CHK_DONE;
     case key::kShiftTab: return CHK_PREV;
     case key::kTab:
@@ -354,16 +359,12 @@ int ExitKeyAnswer(std::uint16_t key) {
 
 // HandleALL's answer to a key the control does not use: the arrows move the
 // focus.
-int OtherKeyAnswer(std::uint16_t key) {
-  switch (key) {
+int OtherKeyAnswer(std::uint16_t k) {
+  switch (key::Plain(k)) {
     case key::kUp:
-    case key::Grey(key::kUp):
-    case key::kLeft:
-    case key::Grey(key::kLeft): return CHK_PREV;
+    case key::kLeft: return CHK_PREV;
     case key::kRight:
-    case key::Grey(key::kRight):
-    case key::kDown:
-    case key::Grey(key::kDown): return CHK_NEXT;
+    case key::kDown: return CHK_NEXT;
     default: return CHK_STAY;
   }
 }
@@ -389,22 +390,15 @@ FieldsEvent* Fields2(int request, FieldItem* table, FieldsEvent* event, int norm
     case FLDS_CHECKALL: CheckAll(event); break;
     case FLDS_COLORS: SetColors(event, normal, reverse); break;
     case FLDS_ALLOC:
-      if (build::kLauncher) AllocBuffers(event);
+      if constexpr (build::kBufferRequests) AllocBuffers(event);
       break;
     case FLDS_FREE:
-      if (build::kLauncher) FreeBuffers(event);
+      if constexpr (build::kBufferRequests) FreeBuffers(event);
       break;
     default: break;
   }
   return event;
 }
-
-#if !TORVA_LAUNCHER_BUILD
-UserFieldFunction RegisterFieldType(UserFieldFunction fn) {
-  registered_field_type = fn;
-  return fn;
-}
-#endif
 
 int FieldCheck(FieldsEvent* event) {
   switch (event->Structure[event->ActiveField].FieldType) {
@@ -442,3 +436,5 @@ int HandleALL(FieldsEvent* event) {
     default: return CHK_STAY;
   }
 }
+
+TORVA_TOOLKIT_END

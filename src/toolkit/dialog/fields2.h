@@ -7,6 +7,8 @@
 
 #include "build.h"
 
+TORVA_TOOLKIT_BEGIN
+
 // Control requests the manager sends to a control (a control answers 0 to
 // requests it does not know; some controls have more of their own).
 inline constexpr int FLD_DEFAULT = 0;     // clear the record, fill in defaults
@@ -47,8 +49,8 @@ inline constexpr int FLDS_RUN = 3;
 inline constexpr int FLDS_PAINT = 19;
 inline constexpr int FLDS_CHECKALL = 20;
 inline constexpr int FLDS_COLORS = 21;
-inline constexpr int FLDS_ALLOC = 101;    // launcher build only
-inline constexpr int FLDS_FREE = 102;     // launcher build only
+inline constexpr int FLDS_ALLOC = 101;    // with build::kBufferRequests only
+inline constexpr int FLDS_FREE = 102;     // with build::kBufferRequests only
 inline constexpr int FLDS_NOMEM = 106;    // Message after a FLDS_ALLOC the heap refused
 
 // Control types (FieldItem.FieldType).
@@ -90,7 +92,7 @@ struct FieldsEvent {
 // Structure2 of a user-type entry.
 struct UserFieldData {
   int EventInfo;                // copied into FieldsEvent.EventInfo after a run
-  UserFieldFunction UserField;  // the type's control function (launcher build)
+  UserFieldFunction UserField;  // the type's control function (build::kUserTypeFromEntry)
 };
 
 // Runs the request on the dialog; normal and reverse are read by FLDS_COLORS
@@ -98,13 +100,10 @@ struct UserFieldData {
 FieldsEvent* Fields2(int request, FieldItem* table, FieldsEvent* event, int normal = 0,
                      int reverse = 0);
 
-#if !TORVA_LAUNCHER_BUILD
-// Makes fn the control function of user type 100 for every dialog; returns fn.
-UserFieldFunction RegisterFieldType(UserFieldFunction fn);
-#endif
-
 // The default check functions.
 int FieldCheck(FieldsEvent* event);  // by the focused control's type
 int HandleLE(FieldsEvent* event);    // line editors
 int HandleMB(FieldsEvent* event);    // mouse buttons
 int HandleALL(FieldsEvent* event);   // every control
+
+TORVA_TOOLKIT_END

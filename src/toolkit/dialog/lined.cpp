@@ -11,10 +11,13 @@
 #include "input/getext.h"
 #include "input/getkey.h"
 #include "input/misr.h"
+#include "pc/keycodes.h"
+
+TORVA_TOOLKIT_BEGIN
 
 namespace {
 
-constexpr std::uint16_t kDefaultExitKeys[] = {0x0F00, 0x0F09, 0x011B, 0xE00D, 0x1C0D, 0};
+constexpr std::uint16_t kDefaultExitKeys[] = {key::kShiftTab, key::kTab, key::kEsc, key::kPadEnter, key::kEnter, 0};
 
 // Shared by every record that FLD_DEFAULT leaves without a buffer of its own.
 char defaultBuffer[41];
@@ -180,28 +183,28 @@ int Goto(LineEditorData* r, unsigned arg) {
   return 0;
 }
 
-int EnterChar(LineEditorData* r, unsigned key) {
-  if ((key & 0xFF) == 0xE0 && (key >> 8) != 0) {  // a grey key of the enhanced keyboard
-    r->EventInfo = static_cast<std::uint16_t>(key);
+int EnterChar(LineEditorData* r, unsigned k) {
+  if (key::IsGrey(k)) {
+    r->EventInfo = static_cast<std::uint16_t>(k);
     return EV_OTHERKEY;
   }
-  if ((key & 0xFF) == 0) {
-    key = GetExtendedAscii(static_cast<std::uint16_t>(key));
-    if (key > 255) {
-      r->EventInfo = static_cast<std::uint16_t>(key);
+  if ((k & 0xFF) == 0) {
+    k = GetExtendedAscii(static_cast<std::uint16_t>(k));
+    if (k > 255) {
+      r->EventInfo = static_cast<std::uint16_t>(k);
       return EV_OTHERKEY;
     }
   }
-  const unsigned char c = static_cast<unsigned char>(key);
+  const unsigned char c = static_cast<unsigned char>(k);
   const bool masked =
       r->MaskArray != nullptr && c != 0 && std::strchr(r->MaskArray, static_cast<char>(c)) != nullptr;
   if (masked && r->MaskFn == 1) {
-    r->EventInfo = static_cast<std::uint16_t>(key);
+    r->EventInfo = static_cast<std::uint16_t>(k);
     return EV_OTHERKEY;
   }
   int ch = c;
   if (!masked) {
-    ch = CheckChar(static_cast<int>(key), static_cast<unsigned>(r->CType));
+    ch = CheckChar(static_cast<int>(k), static_cast<unsigned>(r->CType));
     if (ch == 0) {
       r->EventInfo = 0;
       return EV_OTHERKEY;
@@ -216,49 +219,41 @@ int EnterChar(LineEditorData* r, unsigned key) {
   return gap == EV_NOROOM && moved != EV_ATEND ? EV_NOROOM : moved;
 }
 
-int HandleKey(LineEditorData* r, std::uint16_t key) {
+int HandleKey(LineEditorData* r, std::uint16_t k) {
   const std::uint16_t position = r->Position, scroll = r->Scroll;
   int result = 0;
-  switch (key) {
-    case 0x4B00:
-    case 0x4BE0:
+  switch (key::Plain(k)) {
+    case key::kLeft:
       result = MoveLeft(r);
       break;
-    case 0x4D00:
-    case 0x4DE0:
+    case key::kRight:
       result = MoveRight(r);
       break;
-    case 0x4700:
-    case 0x47E0:
+    case key::kHome:
       r->Position = r->Scroll = 0;
       break;
-    case 0x4F00:
-    case 0x4FE0:
+    case key::kEnd:
       EndOfText(r);
       break;
-    case 0x7300:
-    case 0x73E0:
+    case key::kCtrlLeft:
       WordLeft(r);
       break;
-    case 0x7400:
-    case 0x74E0:
+    case key::kCtrlRight:
       WordRight(r);
       break;
-    case 0x5200:
-    case 0x52E0:
+    case key::kIns:
       r->InsFlag ^= 1;
       ApplyCursorShape(r);
       break;
-    case 0x5300:
-    case 0x53E0:
+    case key::kDel:
       result = Delete(r);
       break;
-    case 0x0E08:
+    case key::kBackspace:
       result = MoveLeft(r);
       if (result != EV_ATSTART) result = Delete(r);
       break;
     default:
-      result = EnterChar(r, key);
+      result = EnterChar(r, k);
       break;
   }
   Paint(r);
@@ -268,10 +263,8 @@ int HandleKey(LineEditorData* r, std::uint16_t key) {
 }
 
 // A null list is the default one, as for every control.
-bool IsExitKey(const LineEditorData* r, std::uint16_t key) {
-  for (const std::uint16_t* k = r->ExitKeys != nullptr ? r->ExitKeys : kDefaultExitKeys; *k != 0; ++k)
-    if (*k == key) return true;
-  return false;
+const std::uint16_t* ExitKeysOf(const LineEditorData* r) {
+  return r->ExitKeys != nullptr ? r->ExitKeys : kDefaultExitKeys;
 }
 
 bool PressInField(const LineEditorData* r) {
@@ -298,13 +291,13 @@ int Run(LineEditorData* r) {
   PlaceScreenCursor(r);
   for (;;) {
     if (KeyReady() != 0) {
-      const std::uint16_t key = GetKey();
-      if (IsExitKey(r, key)) {
-        r->EventInfo = key;
+      const std::uint16_t k = GetKey();
+      if (IsExitKey(ExitKeysOf(r), k)) {
+        r->EventInfo = k;
         PaintField(r);
         return EV_EXITKEY;
       }
-      const int result = HandleKey(r, key);
+      const int result = HandleKey(r, k);
       if (result != 0) return result;
     } else if (MSE_LPress != 0) {
       if (PressInField(r) && MSE_Move == 0) {
@@ -354,7 +347,7 @@ int LineEditor(int Request, LineEditorData* Record, unsigned Arg) {
     case FLD_RUN:
       return Run(r);
     case LE_KEY:
-      if (IsExitKey(r, static_cast<std::uint16_t>(Arg))) {
+      if (IsExitKey(ExitKeysOf(r), static_cast<std::uint16_t>(Arg))) {
         r->EventInfo = static_cast<std::uint16_t>(Arg);
         return EV_EXITKEY;
       }
@@ -389,3 +382,5 @@ int LineEditor(int Request, LineEditorData* Record, unsigned Arg) {
       return 0;
   }
 }
+
+TORVA_TOOLKIT_END

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // One line editor. The program owns it; the editor never allocates it.
 // Field order is part of the control protocol (the dialog manager and the
 // input form fill these records).
@@ -53,3 +57,5 @@ inline constexpr int LE_CLEAR = 14;
 inline constexpr int LE_REFUSED = 7;
 
 int LineEditor(int Request, LineEditorData* Record, unsigned Arg = 0);
+
+TORVA_TOOLKIT_END

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-bool LW_InKeys(const std::uint16_t* keys, std::uint16_t key) {
-  for (; keys && *keys; ++keys)
-    if (*keys == key) return true;
-  return false;
-}
+TORVA_TOOLKIT_BEGIN
 
 bool LW_LeftHeld() { return KeyReady() == 0 && MSE_LPress == 1; }
 
@@ -29,3 +25,5 @@ void LW_HBar(int colour, int row, int leftCol, int rightCol, int track) {
   WriteChar(colour, row, rightCol - 1, 1, 0x1A);
   DrawLine(colour, row, leftCol + 2, rightCol - leftCol - 3, 0, track);
 }
+
+TORVA_TOOLKIT_END

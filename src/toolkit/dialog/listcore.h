@@ -1,5 +1,4 @@
-// What the list window and the scroll window share: the exit-key test (the
-// other controls use it too), the poll of a run, a press on the window, the
+// What the list window and the scroll window share: the poll of a run, a press on the window, the
 // wait-and-repeat and the thumb drag of a scroll bar, the drag tagging, and
 // the frame's title and horizontal bar. The two records start with the same
 // fields, so the pieces that read a record take either.
@@ -7,15 +6,17 @@
 
 #include <cstdint>
 
+#include "build.h"
 #include "console/box.h"
 #include "console/video.h"
 #include "dialog/fields2.h"
 #include "input/getkey.h"
 #include "input/misr.h"
+#include "pc/keycodes.h"
 #include "util/waittime.h"
 
-// key is in the 0-ended list (full 16-bit codes).
-bool LW_InKeys(const std::uint16_t* keys, std::uint16_t key);
+TORVA_TOOLKIT_BEGIN
+
 // Brings in the mouse events that wait (an empty keyboard peek does) and
 // tells whether the left button is still down. A key typed meanwhile ends the
 // hold: the events behind it cannot arrive before it is read.
@@ -157,24 +158,23 @@ int LW_AfterPress(int result, bool tags, Ops& ops) {
 // dialog; one on the top line or the left column is ignored.
 template <class Record, class Ops>
 int LW_Run(Record& w, std::uint16_t pause, Ops& ops) {
-  constexpr std::uint16_t kSpace = 0x3920;
   for (;;) {
     if (KeyReady()) {
-      const std::uint16_t key = GetKey();
-      if (key == 0) {  // swallowed by the macro layer
+      const std::uint16_t k = GetKey();
+      if (k == 0) {  // swallowed by the macro layer
         w.EventInfo = 0;
         continue;
       }
-      if (LW_InKeys(w.ExitKeys, key)) {
-        w.EventInfo = key;
+      if (IsExitKey(w.ExitKeys, k)) {
+        w.EventInfo = k;
         return EV_EXITKEY;
       }
-      if (const int r = ops.Move(key)) return r;
-      if (key == kSpace && w.TagArray && ops.Count() > 0) {
+      if (const int r = ops.Move(k)) return r;
+      if (k == key::kSpace && w.TagArray && ops.Count() > 0) {
         w.TagArray[w.Position] ^= 1;
         ops.Paint();
       }
-      w.EventInfo = key;
+      w.EventInfo = k;
       return EV_OTHERKEY;
     }
     if (MSE_LPress != 1) continue;
@@ -189,3 +189,5 @@ int LW_Run(Record& w, std::uint16_t pause, Ops& ops) {
     return result == EV_MOVED ? EV_MOUSEMOVED : result;
   }
 }
+
+TORVA_TOOLKIT_END

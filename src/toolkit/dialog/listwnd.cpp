@@ -7,8 +7,11 @@
 #include "console/video.h"
 #include "dialog/listcore.h"
 #include "input/misr.h"
+#include "pc/keycodes.h"
 
-const std::uint16_t lw_exit_keys[] = {0x0F00, 0x0F09, 0xE00D, 0x1C0D, 0x011B, 0};
+TORVA_TOOLKIT_BEGIN
+
+const std::uint16_t lw_exit_keys[] = {key::kShiftTab, key::kTab, key::kPadEnter, key::kEnter, key::kEsc, 0};
 int lw_bar_char = 0xB0;
 int lw_thumb_char = 0xDB;
 
@@ -193,16 +196,16 @@ int WindowBack(Rec& w) {
 }
 
 // The movement a key asks for; 0 when it is none.
-int Movement(Rec& w, std::uint16_t key) {
-  switch (key) {
-    case 0x4800: case 0x48E0: return Up(w);
-    case 0x5000: case 0x50E0: return Down(w);
-    case 0x4D00: case 0x4DE0: return NextColumn(w);
-    case 0x4B00: case 0x4BE0: return PrevColumn(w);
-    case 0x5100: case 0x51E0: return WindowForward(w);
-    case 0x4900: case 0x49E0: return WindowBack(w);
-    case 0x4700: case 0x47E0: case 0x7700: case 0x77E0: return Home(w);
-    case 0x4F00: case 0x4FE0: case 0x7500: case 0x75E0: return End(w);
+int Movement(Rec& w, std::uint16_t k) {
+  switch (key::Plain(k)) {
+    case key::kUp: return Up(w);
+    case key::kDown: return Down(w);
+    case key::kRight: return NextColumn(w);
+    case key::kLeft: return PrevColumn(w);
+    case key::kPgDn: return WindowForward(w);
+    case key::kPgUp: return WindowBack(w);
+    case key::kHome: case key::kCtrlHome: return Home(w);
+    case key::kEnd: case key::kCtrlEnd: return End(w);
     default: return 0;
   }
 }
@@ -249,7 +252,7 @@ struct Bar {
 // The list window's side of a run and of a press on an item.
 struct Ops {
   Rec& w;
-  int Move(std::uint16_t key) const { return Movement(w, key); }
+  int Move(std::uint16_t k) const { return Movement(w, k); }
   unsigned Count() const { return w.Items; }
   long At(int x, int y) const { return ItemAt(w, x, y); }
   long Current() const { return w.Position; }
@@ -329,3 +332,5 @@ int ListWindow(int request, ListWindowData* record, int first, int second) {
     default: return GoTo(w, first);
   }
 }
+
+TORVA_TOOLKIT_END

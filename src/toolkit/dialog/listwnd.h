@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "build.h"
 #include "dialog/fields2.h"
+
+TORVA_TOOLKIT_BEGIN
 
 // Requests beyond the dialog protocol's FLD_ codes.
 inline constexpr int LW_PAINTITEMS = 2;
@@ -53,3 +56,5 @@ extern int lw_thumb_char;  // thumb, 0xDB at start
 // first and second are read by LW_GOTO (first: the index) and LW_BARCHARS
 // (track and thumb characters) only.
 int ListWindow(int request, ListWindowData* record, int first = 0, int second = 0);
+
+TORVA_TOOLKIT_END

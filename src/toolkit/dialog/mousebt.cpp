@@ -8,6 +8,8 @@
 #include "input/misr.h"
 #include "pc/keycodes.h"
 
+TORVA_TOOLKIT_BEGIN
+
 const std::uint16_t mb_exit_keys[6] = {key::kEsc, key::kPadEnter, key::kEnter,
                                        key::kTab, key::kShiftTab, 0};
 
@@ -29,13 +31,6 @@ void Paint(const MouseButtonData& b) {
 bool PressInside(const MouseButtonData& b) {
   return MSE_LPress == 1 && b.UpperRow <= MSE_LpY && MSE_LpY <= b.LowerRow &&
          b.LeftCol <= MSE_LpX && MSE_LpX <= b.RightCol;
-}
-
-bool IsExitKey(const std::uint16_t* keys, std::uint16_t key) {
-  for (; *keys != 0; ++keys) {
-    if (*keys == key) return true;
-  }
-  return false;
 }
 
 int Run(MouseButtonData& b) {
@@ -75,3 +70,5 @@ int MouseButton(int request, MouseButtonData* record) {
     default: return 0;
   }
 }
+
+TORVA_TOOLKIT_END

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 struct MouseButtonData {
   int NColor;                     // inactive attribute (low byte)
   int RColor;                     // active (focused) attribute
@@ -26,3 +30,5 @@ extern const std::uint16_t mb_exit_keys[6];
 // Answers the control requests FLD_DEFAULT, FLD_PAINT, FLD_RUN, FLD_MOUSEHIT
 // and FLD_OPEN; 0 to any other.
 int MouseButton(int request, MouseButtonData* record);
+
+TORVA_TOOLKIT_END

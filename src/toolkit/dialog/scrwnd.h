@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // Requests beyond the dialog protocol's FLD_ codes.
 inline constexpr int SW_PAINTLINES = 2;
 inline constexpr int SW_FRAME = 5;
@@ -56,3 +60,5 @@ extern int sw_thumb_char;  // thumb of both bars, 0xDB at start
 // first and second are read by SW_GOTO (first: the line) and SW_BARCHARS
 // (track and thumb characters) only.
 int ScrollWindow(int request, ScrollWindowData* record, int first = 0, int second = 0);
+
+TORVA_TOOLKIT_END

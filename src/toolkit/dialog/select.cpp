@@ -9,8 +9,11 @@
 #include "dialog/listcore.h"
 #include "input/getkey.h"
 #include "input/misr.h"
+#include "pc/keycodes.h"
 
-const std::uint16_t sel_exit_keys[] = {0x0F09, 0x0F00, 0x011B, 0xE00D, 0x1C0D, 0};
+TORVA_TOOLKIT_BEGIN
+
+const std::uint16_t sel_exit_keys[] = {key::kTab, key::kShiftTab, key::kEsc, key::kPadEnter, key::kEnter, 0};
 
 namespace {
 
@@ -54,16 +57,16 @@ int Step(const ItemList* list, SelectData& s, int by) {
   return Moved(list, s);
 }
 
-int Key(const ItemList* list, SelectData& s, std::uint16_t key) {
-  if (LW_InKeys(s.ExitKeys, key)) {
-    s.EventInfo = key;
+int Key(const ItemList* list, SelectData& s, std::uint16_t k) {
+  if (IsExitKey(s.ExitKeys, k)) {
+    s.EventInfo = k;
     return EV_EXITKEY;
   }
-  switch (key) {
-    case 0x4800: case 0x48E0: case 0x4B00: case 0x4BE0: return Step(list, s, -1);
-    case 0x4D00: case 0x4DE0: case 0x5000: case 0x50E0: return Step(list, s, 1);
+  switch (key::Plain(k)) {
+    case key::kUp: case key::kLeft: return Step(list, s, -1);
+    case key::kRight: case key::kDown: return Step(list, s, 1);
     default:
-      s.EventInfo = key;
+      s.EventInfo = k;
       return EV_OTHERKEY;
   }
 }
@@ -106,3 +109,5 @@ int Select(int request, ItemList* list, SelectData* record) {
     default: return 0;
   }
 }
+
+TORVA_TOOLKIT_END

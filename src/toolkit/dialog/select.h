@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // One option; a list ends with an entry whose String is null.
 struct ItemList {
   std::int16_t Row;    // screen row
@@ -24,3 +28,5 @@ struct SelectData {
 extern const std::uint16_t sel_exit_keys[];
 
 int Select(int request, ItemList* list, SelectData* record);
+
+TORVA_TOOLKIT_END

@@ -10,12 +10,13 @@
 #include "dialog/listcore.h"
 #include "input/getkey.h"
 #include "input/misr.h"
+#include "pc/keycodes.h"
 
-const std::uint16_t tag_exit_keys[] = {0x011B, 0x0F09, 0x0F00, 0xE00D, 0x1C0D, 0};
+TORVA_TOOLKIT_BEGIN
+
+const std::uint16_t tag_exit_keys[] = {key::kEsc, key::kTab, key::kShiftTab, key::kPadEnter, key::kEnter, 0};
 
 namespace {
-
-constexpr std::uint16_t kSpace = 0x3920;
 
 bool OnItem(const TagItemData& t, int x, int y) {
   const int length = t.String ? static_cast<int>(std::strlen(t.String)) : 0;
@@ -28,38 +29,39 @@ void Paint(const TagItemData& t) {
   if (t.String) WriteScreen(t.Color, t.Row, t.Col + 4, t.String);
 }
 
-// The setup build goes on polling after a toggle; the launcher's ends the
-// run with EV_MOVED, so the toggle passes the dialog's check function.
-constexpr int kAfterToggle = build::kLauncher ? EV_MOVED : 0;
-
 int Run(TagItemData& t) {
   Paint(t);
   SetCurPos(t.Row, t.Col + 1);
   int result = 0;
   while (result == 0) {
-    std::uint16_t key = 0;
+    std::uint16_t k = 0;
     if (KeyReady()) {
-      key = GetKey();
-      if (LW_InKeys(t.ExitKeys, key)) {
-        t.EventInfo = key;
+      k = GetKey();
+      if (IsExitKey(t.ExitKeys, k)) {
+        t.EventInfo = k;
         result = EV_EXITKEY;
-        key = 0;
+        k = 0;
       }
     }
     if (MSE_LPress) {
       if (OnItem(t, MSE_LpX, MSE_LpY)) {
         MSE_LPress = 0;
-        key = kSpace;
+        k = key::kSpace;
       } else {
         result = EV_MOUSEOUT;
       }
     }
-    if (key != 0) {
-      if (key == kSpace) {
+    if (k != 0) {
+      if (k == key::kSpace) {
         t.TagFl = static_cast<std::int16_t>(t.TagFl ^ 1);
-        result = kAfterToggle;
+        // Over whatever else this pass found: the run ends, or goes on.
+        if constexpr (build::kTagToggleEndsRun) {
+          result = EV_MOVED;
+        } else {
+          result = 0;
+        }
       } else {
-        t.EventInfo = key;
+        t.EventInfo = k;
         result = EV_OTHERKEY;
       }
       Paint(t);
@@ -88,3 +90,5 @@ int TagItem(int request, TagItemData* record) {
     default: return 0;
   }
 }
+
+TORVA_TOOLKIT_END

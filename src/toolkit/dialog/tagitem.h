@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 struct TagItemData {
   std::int16_t Color;       // mark and text
   std::int16_t Row, Col;    // place of the mark
@@ -16,3 +20,5 @@ struct TagItemData {
 extern const std::uint16_t tag_exit_keys[];
 
 int TagItem(int request, TagItemData* record);
+
+TORVA_TOOLKIT_END

@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "pc/cp437.h"
+#include "pc/keycodes.h"
+
+TORVA_TOOLKIT_BEGIN
 
 std::uint8_t GE_CharTable = 0;
 
@@ -17,24 +20,16 @@ struct CharPair {
   std::uint8_t ch;
 };
 
-// The scan code Alt gives with a letter or a top-row digit.
-constexpr std::uint8_t AltScan(char c) {
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x78 + (c - '1'));
-  constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-  constexpr std::uint8_t kRowStart[] = {0x10, 0x1E, 0x2C};
-  for (std::size_t row = 0; row < 3; ++row) {
-    if (const std::size_t at = kRows[row].find(c); at != std::string_view::npos)
-      return static_cast<std::uint8_t>(kRowStart[row] + at);
-  }
-  throw "no Alt combination for this key";
-}
-
 // The keys (letters and digits) paired in order with the characters.
 template <std::size_t N>
 constexpr std::array<CharPair, N + 1> MakeTable(std::string_view keys, const std::array<std::uint8_t, N>& chars) {
   if (keys.size() != N) throw "keys and characters differ in number";
   std::array<CharPair, N + 1> table{};
-  for (std::size_t i = 0; i < N; ++i) table[i] = {AltScan(keys[i]), chars[i]};
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::uint16_t alt = key::Alt(keys[i]);
+    if (alt == 0) throw "no Alt combination for this key";
+    table[i] = {static_cast<std::uint8_t>(alt >> 8), chars[i]};
+  }
   return table;  // the last pair stays {0, 0}
 }
 
@@ -50,11 +45,13 @@ constexpr const CharPair* kTables[] = {kTable0.data(), kTable1.data(), kTable2.d
 
 }  // namespace
 
-std::uint16_t GetExtendedAscii(std::uint16_t key) {
+std::uint16_t GetExtendedAscii(std::uint16_t k) {
   const CharPair* pair = kTables[GE_CharTable < 3 ? GE_CharTable : 3];
-  const std::uint8_t scan = key >> 8;
+  const std::uint8_t scan = k >> 8;
   for (; pair->scan != 0; ++pair) {
     if (pair->scan == scan) return pair->ch;
   }
-  return key;
+  return k;
 }
+
+TORVA_TOOLKIT_END

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // The table GetExtendedAscii reads: 0, 1, 2, or 3 for any larger value.
 extern std::uint8_t GE_CharTable;
 
@@ -11,4 +15,6 @@ extern std::uint8_t GE_CharTable;
 // key unchanged when the table has no such scan code. Only the scan code is
 // compared, so callers pass keys whose character byte is 0; a result above
 // 255 means the key has no character.
-std::uint16_t GetExtendedAscii(std::uint16_t key);
+std::uint16_t GetExtendedAscii(std::uint16_t k);
+
+TORVA_TOOLKIT_END

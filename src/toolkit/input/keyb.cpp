@@ -3,6 +3,8 @@
 #include "pc/bios_keyboard.h"
 #include "pc/memory.h"
 
+TORVA_TOOLKIT_BEGIN
+
 std::int16_t KB_Enhanced = 0;
 
 namespace {
@@ -13,18 +15,18 @@ constexpr std::uint8_t kEnhancedKeyboardFlag = 0x10;
 bool UseEnhanced() { return KB_Enhanced == 1; }
 
 // Whether a word waits (a zero word too), and which.
-bool Peek(std::uint16_t& key) { return UseEnhanced() ? bios::PeekKeyEnhanced(key) : bios::PeekKey(key); }
+bool Peek(std::uint16_t& k) { return UseEnhanced() ? bios::PeekKeyEnhanced(k) : bios::PeekKey(k); }
 
 }  // namespace
 
 std::uint16_t _GetKey() { return UseEnhanced() ? bios::ReadKeyEnhanced() : bios::ReadKey(); }
 
 std::uint16_t _KeyReady() {
-  std::uint16_t key = 0;
-  if (!Peek(key)) return 0;
+  std::uint16_t k = 0;
+  if (!Peek(k)) return 0;
   // The BIOS leaves a zero word for Ctrl-Break; it is no key.
-  if (key == 0) _GetKey();
-  return key;
+  if (k == 0) _GetKey();
+  return k;
 }
 
 std::uint16_t KeyStatus() { return UseEnhanced() ? bios::ShiftStateEnhanced() : bios::ShiftState(); }
@@ -40,7 +42,9 @@ int CheckEnhancedKeyb() {
 
 int ClearKeyBuf() {
   // A zero word (Ctrl-Break) ahead of keys does not end the flush.
-  std::uint16_t key = 0;
-  while (Peek(key)) _GetKey();
+  std::uint16_t k = 0;
+  while (Peek(k)) _GetKey();
   return 0;
 }
+
+TORVA_TOOLKIT_END

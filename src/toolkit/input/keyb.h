@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // 1: the enhanced functions (10h, 11h, 12h); any other value: the standard
 // ones (00h, 01h, 02h). Written by CheckEnhancedKeyb (or by a program).
 extern std::int16_t KB_Enhanced;
@@ -19,3 +23,5 @@ std::uint16_t KeyStatus();
 int CheckEnhancedKeyb();
 // Empties the type-ahead buffer; returns 0.
 int ClearKeyBuf();
+
+TORVA_TOOLKIT_END

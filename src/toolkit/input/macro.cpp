@@ -5,6 +5,8 @@
 #include "input/keyb.h"
 #include "pc/heap.h"
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 struct MacroEntry {
@@ -78,15 +80,15 @@ int Append(T*& head, const T& value) {
 // The link that points at the first entry with the key (at a null link when
 // there is none).
 template <typename T>
-T** FindLink(T*& head, std::uint16_t key) {
+T** FindLink(T*& head, std::uint16_t k) {
   T** link = &head;
-  while (*link && (*link)->key != key) link = &(*link)->next;
+  while (*link && (*link)->key != k) link = &(*link)->next;
   return link;
 }
 
 template <typename T>
-T* Find(T* head, std::uint16_t key) {
-  while (head && head->key != key) head = head->next;
+T* Find(T* head, std::uint16_t k) {
+  while (head && head->key != k) head = head->next;
   return head;
 }
 
@@ -220,19 +222,19 @@ void MCR_Play(const std::uint16_t* Buffer) {
 
 std::uint16_t MCR_PlaybackHook(int Consume) {
   if (!playing) return 0;
-  std::uint16_t key = playBuffer[playPosition];
+  std::uint16_t k = playBuffer[playPosition];
   // An ended list resumes the most recent interrupted playback with keys left.
-  while (key == 0 && playStack) {
+  while (k == 0 && playStack) {
     PopPlayback();
-    key = playBuffer[playPosition];
+    k = playBuffer[playPosition];
   }
-  if (key == 0) {
+  if (k == 0) {
     playing = false;
     playPosition = 0;
     return 0;
   }
   if (Consume) ++playPosition;
-  return key;
+  return k;
 }
 
 std::uint16_t MCR_RecordKeyHook(std::uint16_t Key) {
@@ -282,3 +284,5 @@ bool MCR_BackFRegistered() { return backgroundFunction != nullptr; }
 void MCR_BackFHook() {
   if (backgroundFunction) backgroundFunction();
 }
+
+TORVA_TOOLKIT_END

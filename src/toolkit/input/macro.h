@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // The record of a macro, passed to the report function and used while
 // recording.
 struct MacroData {
@@ -63,3 +67,5 @@ std::uint16_t MCR_MacroKeyHook(std::uint16_t Key, int Consume);
 // The background function: whether one is registered, and one call of it.
 bool MCR_BackFRegistered();
 void MCR_BackFHook();
+
+TORVA_TOOLKIT_END

@@ -4,6 +4,8 @@
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
 
+TORVA_TOOLKIT_BEGIN
+
 MouseEventWords MSE_Events{};
 
 namespace {
@@ -79,3 +81,5 @@ void MouseIsr(std::uint16_t events, std::uint16_t x, std::uint16_t y) {
   }
   if (events & mouse::kRightRelease) Mark(MSE_RRel, MSE_RPress, MSE_RrX, MSE_RrY, col, row);
 }
+
+TORVA_TOOLKIT_END

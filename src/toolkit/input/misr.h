@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // The sixteen event words, together in this order so that SetMouseIsr clears
 // them as one block. Positions are text columns and rows.
 struct MouseEventWords {
@@ -50,3 +54,5 @@ void DisableMouseIsr();
 // The recorder, called by the driver: the event mask and the pointer's pixel
 // position. Touches only the event words and its own tick word.
 void MouseIsr(std::uint16_t events, std::uint16_t x, std::uint16_t y);
+
+TORVA_TOOLKIT_END

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 char separator = ',';
 }
@@ -24,3 +26,5 @@ char* Bin2Ascii(std::int32_t Value, char* Buffer) {
 }
 
 void SetBin2AsciiDel(int Separator) { separator = static_cast<char>(Separator); }
+
+TORVA_TOOLKIT_END

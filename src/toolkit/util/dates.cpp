@@ -4,6 +4,8 @@
 
 #include "pc/dos.h"
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 constexpr int kFirstYear = 1900;
@@ -74,3 +76,5 @@ DateData* GetDate() {
   today.Year = d.year;
   return &today;
 }
+
+TORVA_TOOLKIT_END

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 struct DateData {
   int WeekDay;   // 0 Sunday ... 6 Saturday
   int MonthDay;  // 1-31
@@ -19,3 +23,5 @@ int DaysPerMonth(int Year, int Month);
 int LeapYear(int Year);
 // The module's one record, overwritten by every call.
 DateData* GetDate();
+
+TORVA_TOOLKIT_END

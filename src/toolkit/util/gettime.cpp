@@ -3,6 +3,8 @@
 #include "pc/dos.h"
 #include "util/bin2asc.h"
 
+TORVA_TOOLKIT_BEGIN
+
 int GT_Hours = 0;
 int GT_Minutes = 0;
 int GT_Seconds = 0;
@@ -39,3 +41,5 @@ char* GetTime() {
   timeText[5] = 0;
   return timeText;
 }
+
+TORVA_TOOLKIT_END

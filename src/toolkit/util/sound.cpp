@@ -3,6 +3,8 @@
 #include "pc/ports.h"
 #include "util/waittime.h"
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 constexpr std::uint16_t kSpeakerPort = 0x61;   // bit 0 channel 2 gate, bit 1 speaker data
@@ -36,3 +38,5 @@ void TSound(std::uint16_t Frequency, std::uint16_t Duration) {
   WaitTime(Duration);
   SoundOff();
 }
+
+TORVA_TOOLKIT_END

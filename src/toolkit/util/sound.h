@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 void SoundOn();
 void SoundOff();
 // Programs the tone; below 19 Hz it changes nothing. Does not switch the
@@ -10,3 +14,5 @@ void SoundOff();
 void Sound(std::uint16_t Frequency);
 // A tone of Duration hundredths of a second.
 void TSound(std::uint16_t Frequency, std::uint16_t Duration);
+
+TORVA_TOOLKIT_END

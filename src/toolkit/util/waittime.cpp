@@ -2,6 +2,8 @@
 
 #include "util/gettime.h"
 
+TORVA_TOOLKIT_BEGIN
+
 namespace {
 
 constexpr std::int32_t kHundredthsPerDay = 8640000;
@@ -23,3 +25,5 @@ void WaitTime(std::uint16_t Duration) {
     if (now < start) now += kHundredthsPerDay;  // midnight has passed
   } while (now < start + Duration);
 }
+
+TORVA_TOOLKIT_END

@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+#include "build.h"
+
+TORVA_TOOLKIT_BEGIN
+
 // Returns once at least Duration hundredths of a second have passed, also
 // across midnight.
 void WaitTime(std::uint16_t Duration);
+
+TORVA_TOOLKIT_END

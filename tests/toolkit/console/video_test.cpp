@@ -3,6 +3,7 @@
 #include <string>
 
 #include "build.h"
+#include "console/aligned.h"
 #include "console/box.h"
 #include "console/shadow.h"
 #include "console/writesln.h"
@@ -325,18 +326,20 @@ std::vector<TouchCase> TouchCases() {
       {"WriteOffLen", [] { WriteOffLen(0x1F, 2, 6, "ab"); }, 0},
       {"WindowOpen", [] { state = 0; Window(0x70, 1, 1, 5, 5, &state, cells); }, 0},
       {"WindowClose", [] { state = 1; Window(0x70, 1, 1, 5, 5, &state, cells); }, 0},
-      {"Box", [] { Box(0x1F, 1, 1, 1, 5, 9); }, build::kLauncher ? 0 : 1},
+      {"Box", [] { Box(0x1F, 1, 1, 1, 5, 9); }, build::kBoxHidesPointerOnce ? 1 : 0},
       {"DrawBoxLine", [] { DrawBoxLine(0x1F, 1, 3, 1, 3, 9); }, 0},
       {"DrawLine", [] { DrawLine(0x1F, 1, 1, 3, 1, 0xB3); }, 0},
       {"Shadow", [] { Shadow(0, 1, 1, 5, 9); }, 0},
       {"WriteScreenLen", [] { WriteScreenLen(0x1F, 1, 1, 8, "abc"); }, 0},
-#if TORVA_LAUNCHER_BUILD
-      {"WriteScreenRight", [] { WriteScreenRight(0x1F, 1, 20, "abc"); }, 0},
-      {"WriteScreenRightLen", [] { WriteScreenRightLen(0x1F, 1, 20, 8, "abc"); }, 0},
-      {"WriteScreenCenter", [] { WriteScreenCenter(0x1F, 1, 20, "abc"); }, 0},
-      {"WriteScreenCenterLen", [] { WriteScreenCenterLen(0x1F, 1, 20, 8, "abc"); }, 0},
-#endif
   };
+  if constexpr (build::kAlignedWrites) {
+    cases.insert(cases.end(), {
+        {"WriteScreenRight", [] { WriteScreenRight(0x1F, 1, 20, "abc"); }, 0},
+        {"WriteScreenRightLen", [] { WriteScreenRightLen(0x1F, 1, 20, 8, "abc"); }, 0},
+        {"WriteScreenCenter", [] { WriteScreenCenter(0x1F, 1, 20, "abc"); }, 0},
+        {"WriteScreenCenterLen", [] { WriteScreenCenterLen(0x1F, 1, 20, 8, "abc"); }, 0},
+    });
+  }
   return cases;
 }
 

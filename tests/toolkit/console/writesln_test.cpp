@@ -2,6 +2,7 @@
 #include <string>
 
 #include "build.h"
+#include "console/aligned.h"
 #include "console/writesln.h"
 #include "console_fixture.h"
 #include "host/headless/headless_screen.h"
@@ -21,16 +22,17 @@ struct AlignedCase {
 };
 
 void WriteAligned(const AlignedCase& c, const char* text) {
-  switch (c.write) {
-    case Write::Len: WriteScreenLen(0x1F, 4, c.col, c.length, text); break;
-#if TORVA_LAUNCHER_BUILD
-    case Write::Right: WriteScreenRight(0x1F, 4, c.col, text); break;
-    case Write::RightLen: WriteScreenRightLen(0x1F, 4, c.col, c.length, text); break;
-    case Write::Center: WriteScreenCenter(0x1F, 4, c.col, text); break;
-    case Write::CenterLen: WriteScreenCenterLen(0x1F, 4, c.col, c.length, text); break;
-#else
-    default: FAIL() << "the setup build has only WriteScreenLen";
-#endif
+  if constexpr (build::kAlignedWrites) {
+    switch (c.write) {
+      case Write::Len: WriteScreenLen(0x1F, 4, c.col, c.length, text); break;
+      case Write::Right: WriteScreenRight(0x1F, 4, c.col, text); break;
+      case Write::RightLen: WriteScreenRightLen(0x1F, 4, c.col, c.length, text); break;
+      case Write::Center: WriteScreenCenter(0x1F, 4, c.col, text); break;
+      case Write::CenterLen: WriteScreenCenterLen(0x1F, 4, c.col, c.length, text); break;
+    }
+  } else {
+    ASSERT_EQ(c.write, Write::Len) << "the setup build has only WriteScreenLen";
+    WriteScreenLen(0x1F, 4, c.col, c.length, text);
   }
 }
 
@@ -41,7 +43,7 @@ std::vector<AlignedCase> Cases() {
       {Write::Len, 10, 3, "a\nb", 10, "a\nb"},  // a line feed is a character here
       {Write::Len, 10, 4, "", 10, "    "},
   };
-  if constexpr (build::kLauncher) {
+  if constexpr (build::kAlignedWrites) {
     cases.insert(cases.end(), {
         {Write::Right, 20, 0, "abcde", 16, "abcde"},
         {Write::Right, 20, 0, "", 20, ""},
@@ -99,15 +101,17 @@ TEST_F(ConsoleTest, AlignedWrites) {
 }  // namespace
 namespace {
 
-#if TORVA_LAUNCHER_BUILD
 TEST_F(ConsoleTest, RightAlignedRunsBackIntoTheRowAbove) {
-  WriteScreenRight(0x1F, 4, 2, "abcde");
-  EXPECT_EQ(headless::CharAt(4, 0), 'c');
-  EXPECT_EQ(headless::CharAt(4, 2), 'e');
-  EXPECT_EQ(headless::CharAt(3, 79), 'b');
-  EXPECT_EQ(headless::CharAt(3, 78), 'a');
+  if constexpr (!build::kAlignedWrites) {
+    GTEST_SKIP() << "the setup build has only WriteScreenLen";
+  } else {
+    WriteScreenRight(0x1F, 4, 2, "abcde");
+    EXPECT_EQ(headless::CharAt(4, 0), 'c');
+    EXPECT_EQ(headless::CharAt(4, 2), 'e');
+    EXPECT_EQ(headless::CharAt(3, 79), 'b');
+    EXPECT_EQ(headless::CharAt(3, 78), 'a');
+  }
 }
-#endif
 
 TEST_F(ConsoleTest, WriteScreenLenOnFortyColumns) {
   Power({.mode = 1});

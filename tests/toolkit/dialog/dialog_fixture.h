@@ -12,6 +12,7 @@
 
 #include "console/video.h"
 #include "dialog/fields2.h"
+#include "dialog/fieldtype.h"
 #include "dialog/mousebt.h"
 #include "host/headless/headless.h"
 #include "input/keyb.h"
@@ -51,9 +52,7 @@ inline int ProbeControl(int request, void* structure1, void* structure2) {
 inline void SetUserEntry(FieldItem& item, void* record, UserFieldData& data, UserFieldFunction fn) {
   data.UserField = fn;
   item = FieldItem{FT_USER, record, &data, nullptr};
-#if !TORVA_LAUNCHER_BUILD
-  RegisterFieldType(fn);
-#endif
+  if constexpr (!build::kUserTypeFromEntry) RegisterFieldType(fn);
 }
 
 // A check function the test writes as a lambda.
