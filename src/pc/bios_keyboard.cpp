@@ -1,6 +1,8 @@
 #include "pc/bios_keyboard.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 
 #include "pc/front.h"
 #include "pc/keycodes.h"
@@ -12,13 +14,39 @@ std::deque<std::uint16_t> buffer;
 std::uint16_t shiftFlags = 0;
 std::uint64_t activity = 0;
 
+// Whether only an enhanced keyboard gives the word: F11, F12 and every other
+// scan code past 0x84 (the grey keys' 0xE0 aside), and these, whose scan
+// codes a standard keyboard has too.
+bool EnhancedOnly(std::uint16_t word) {
+  using key::Pad;
+  static const std::uint16_t kBelowF11[] = {
+      key::kAltEsc,
+      key::kAltBackspace,
+      key::kAltEnter,
+      key::AltEnhanced('['),
+      key::AltEnhanced(']'),
+      key::AltEnhanced(';'),
+      key::AltEnhanced('\''),
+      key::AltEnhanced('`'),
+      key::AltEnhanced('\\'),
+      key::AltEnhanced(','),
+      key::AltEnhanced('.'),
+      key::AltEnhanced('/'),
+      key::PadKey(Pad::Star, false, key::kAltHeld),
+      key::PadKey(Pad::Minus, false, key::kAltHeld),
+      key::PadKey(Pad::Plus, false, key::kAltHeld),
+      key::PadKey(Pad::Five, false, 0),  // with Num Lock off
+  };
+  return (word >> 8) >= 0x85 || std::ranges::find(kBelowF11, word) != std::end(kBelowF11);
+}
+
 // What the standard functions make of a stored word: grey keys lose their
 // 0xE0, the keypad Enter and slash become the main keys', and keys only an
 // enhanced keyboard has are skipped (0).
 std::uint16_t Standard(std::uint16_t word) {
   const std::uint8_t scan = word >> 8, ch = word & 0xFF;
   if (scan == 0xE0) return ch == 0x2F ? 0x352F : static_cast<std::uint16_t>(0x1C00 | ch);
-  if (scan >= 0x85) return 0;
+  if (EnhancedOnly(word)) return 0;
   return key::Plain(word);
 }
 

@@ -116,6 +116,60 @@ TEST(Keyboard, StandardFunctionsTranslateGreyKeysAndSkipEnhancedOnes) {
   EXPECT_EQ(bios::ReadKeyEnhanced(), key::kF12);
 }
 
+// The words of INT 16h function 10h that function 00h does not give, as a
+// BIOS reference lists them, and a sample of those both give.
+TEST(Keyboard, StandardFunctionsSkipExactlyTheEnhancedKeyboardsOwnWords) {
+  struct Case {
+    const char* name;
+    std::uint16_t word;
+  };
+  const Case enhancedOnly[] = {
+      {"Alt-Esc", 0x0100},     {"Alt-Backspace", 0x0E00}, {"Alt-Enter", 0x1C00},   {"Alt-[", 0x1A00},
+      {"Alt-]", 0x1B00},       {"Alt-;", 0x2700},         {"Alt-'", 0x2800},       {"Alt-`", 0x2900},
+      {"Alt-\\", 0x2B00},      {"Alt-,", 0x3300},         {"Alt-.", 0x3400},       {"Alt-/", 0x3500},
+      {"Alt-pad-*", 0x3700},   {"Alt-pad--", 0x4A00},     {"Alt-pad-+", 0x4E00},   {"pad-5", 0x4C00},
+      {"F11", 0x8500},         {"Shift-F12", 0x8800},     {"Ctrl-Up", 0x8D00},     {"Ctrl-Tab", 0x9400},
+      {"Alt-Home", 0x9700},    {"Alt-pad-Enter", 0xA600},
+  };
+  const Case standard[] = {
+      {"a", 0x1E61},           {"Z", 0x2C5A},             {"Esc", 0x011B},         {"Enter", 0x1C0D},
+      {"Backspace", 0x0E08},   {"Shift-Tab", 0x0F00},     {"F1", 0x3B00},          {"F10", 0x4400},
+      {"Shift-F1", 0x5400},    {"Alt-F10", 0x7100},       {"Up", 0x4800},          {"Down", 0x5000},
+      {"Left", 0x4B00},        {"Right", 0x4D00},         {"Ctrl-Enter", 0x1C0A},  {"Ctrl-Backspace", 0x0E7F},
+      {"Alt-a", 0x1E00},       {"Alt-z", 0x2C00},         {"Alt-1", 0x7800},       {"Alt-0", 0x8100},
+      {"Alt-=", 0x8300},       {"Ctrl-PgUp", 0x8400},     {"Alt-Space", 0x3920},   {"pad-5 Num Lock", 0x4C35},
+      {"pad-*", 0x372A},       {"Ctrl-[", 0x1A1B},
+  };
+  headless::Session s;
+  const std::uint16_t next = key::ForAscii('q');
+  std::uint16_t k = 0;
+  for (const Case& c : enhancedOnly) {
+    SCOPED_TRACE(c.name);
+    for (std::uint16_t w : {c.word, next, c.word, next}) keyboard::Push(w);
+    EXPECT_EQ(bios::ReadKey(), next);
+    ASSERT_TRUE(bios::PeekKey(k));
+    EXPECT_EQ(k, next);
+    EXPECT_EQ(bios::ReadKey(), next);
+    for (std::uint16_t w : {c.word, next}) keyboard::Push(w);
+    ASSERT_TRUE(bios::PeekKeyEnhanced(k));
+    EXPECT_EQ(k, c.word);
+    EXPECT_EQ(bios::ReadKeyEnhanced(), c.word);
+    EXPECT_EQ(bios::ReadKeyEnhanced(), next);
+  }
+  for (const Case& c : standard) {
+    SCOPED_TRACE(c.name);
+    keyboard::Push(c.word);
+    ASSERT_TRUE(bios::PeekKey(k));
+    EXPECT_EQ(k, c.word);
+    EXPECT_EQ(bios::ReadKey(), c.word);
+    keyboard::Push(c.word);
+    ASSERT_TRUE(bios::PeekKeyEnhanced(k));
+    EXPECT_EQ(k, c.word);
+    EXPECT_EQ(bios::ReadKeyEnhanced(), c.word);
+  }
+  EXPECT_TRUE(keyboard::Empty());
+}
+
 TEST(Keyboard, ZeroWordIsSeenByThePeek) {
   headless::Session s;
   keyboard::Push(0);

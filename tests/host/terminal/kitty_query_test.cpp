@@ -2,7 +2,8 @@
 // that plays the terminal: one that knows the protocol, one that answers
 // only the device attributes, one that answers nothing, one that answers
 // late. The program comes up in each, no reply becomes a key, and the
-// protocol's mode is on exactly while the screen is ours.
+// protocol's mode is on exactly while the screen is ours; Ctrl-Z in the
+// protocol's form suspends it as the terminal's own suspend key would.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -11,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "vterm_screen.h"
@@ -23,7 +28,8 @@ using namespace std::chrono_literals;
 
 const std::string kQuery = "\x1b[?u\x1b[c";
 const std::string kKittyReply = "\x1b[?0u", kAttributesReply = "\x1b[?62;22c";
-const std::string kPush = "\x1b[>1u", kPop = "\x1b[<u", kLeaveScreen = "\x1b[?1049l";
+const std::string kPush = "\x1b[>1u", kPop = "\x1b[<u";
+const std::string kEnterScreen = "\x1b[?1049h", kLeaveScreen = "\x1b[?1049l";
 
 std::size_t Count(const std::string& text, const std::string& piece) {
   std::size_t n = 0;
@@ -31,7 +37,10 @@ std::size_t Count(const std::string& text, const std::string& piece) {
   return n;
 }
 
-// pcprobe on a pty: everything it writes is kept and shown on a libvterm screen.
+// pcprobe on a pty: everything it writes is kept and shown on a libvterm
+// screen. It runs as a shell runs a job: in a process group of its own with
+// the terminal's foreground, under the pty's session leader, which waits for
+// it and ends with its status (so its group is not orphaned and can stop).
 class PtyTerminal {
  public:
   PtyTerminal() {
@@ -40,19 +49,38 @@ class PtyTerminal {
     size.ws_col = 80;
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
-      setenv("TERM", "xterm", 1);
-      unsetenv("SSH_CONNECTION");
-      unsetenv("SSH_TTY");
-      execl(PCPROBE, PCPROBE, "--child=/bin/true", static_cast<char*>(nullptr));
-      _exit(127);
+      const pid_t job = fork();
+      if (job == 0) {
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);  // still in the background while taking the foreground
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        signal(SIGTTOU, SIG_DFL);
+        setenv("TERM", "xterm", 1);
+        unsetenv("SSH_CONNECTION");
+        unsetenv("SSH_TTY");
+        execl(PCPROBE, PCPROBE, "--child=/bin/true", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      int status = 0;
+      if (job < 0 || waitpid(job, &status, 0) != job) _exit(127);
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     }
   }
   ~PtyTerminal() {
     if (pid_ > 0) {
+      if (const pid_t job = Program(); job > 0) kill(job, SIGKILL);
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
+  }
+
+  // pcprobe's process id, once the session leader has started it; 0 before.
+  pid_t Program() const {
+    std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    pid_t job = 0;
+    children >> job;
+    return job;
   }
 
   void Write(const std::string& bytes) {
@@ -66,8 +94,9 @@ class PtyTerminal {
     while (!done()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
+      // In slices, for conditions the output does not change.
       pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      if (poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 20))) <= 0) continue;
       char buf[4096];
       const ssize_t n = read(master_, buf, sizeof buf);
       if (n <= 0) return false;
@@ -109,6 +138,14 @@ class PtyTerminal {
   std::string output_;
   render_test::VtermScreen screen_;
 };
+
+// The state letter of /proc/PID/stat: T when stopped.
+char ProcessState(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
 
 struct Terminal {
   const char* name;
@@ -158,6 +195,48 @@ TEST(KittyQuery, TheProgramComesUpAndSwallowsTheReplies) {
       EXPECT_LT(out.rfind(kPop), out.rfind(kLeaveScreen)) << "popped on the alternate screen";
     }
   }
+}
+
+// The terminal sends Ctrl-Z as CSI 122;5u, so the tty never sees the
+// suspend character: the program stops itself, leaving the screen first, and
+// takes it back when continued.
+TEST(KittyQuery, CtrlZInTheProtocolsFormSuspends) {
+  PtyTerminal term;
+  ASSERT_TRUE(term.ReadUntilOutput(kQuery));
+  term.Write(kKittyReply + kAttributesReply);
+  ASSERT_TRUE(term.ReadUntilRow(24, "READY")) << term.Output();
+  const pid_t program = term.Program();
+  ASSERT_GT(program, 0);
+  term.Write("x");
+  ASSERT_TRUE(term.ReadUntilRow(2, "COUNT 1 ")) << term.Row(1);
+
+  std::size_t mark = term.Output().size();
+  term.Write("\x1b[122;5u");
+  ASSERT_TRUE(term.ReadUntil([&] { return ProcessState(program) == 'T'; }));
+  // Still stopped once read, so written before the stop.
+  ASSERT_TRUE(term.ReadUntil([&] { return term.Output().find(kLeaveScreen, mark) != std::string::npos; }));
+  EXPECT_EQ(ProcessState(program), 'T');
+  const std::size_t pop = term.Output().find(kPop, mark);
+  ASSERT_NE(pop, std::string::npos) << "the mode popped before the stop";
+  EXPECT_LT(pop, term.Output().find(kLeaveScreen, mark)) << "popped on the alternate screen";
+
+  mark = term.Output().size();
+  ASSERT_EQ(kill(program, SIGCONT), 0);
+  ASSERT_TRUE(term.ReadUntil([&] {
+    const std::string& out = term.Output();
+    return out.find(kEnterScreen, mark) != std::string::npos && out.find(kPush, mark) != std::string::npos;
+  })) << "the screen and the mode taken back";
+  EXPECT_NE(ProcessState(program), 'T');
+  ASSERT_TRUE(term.ReadUntilRow(24, "READY")) << "repainted";
+  // The next key is the second: Ctrl-Z was not one.
+  term.Write("y");
+  ASSERT_TRUE(term.ReadUntilRow(2, "COUNT 2 ")) << term.Row(1);
+  EXPECT_NE(term.Row(1).find("KEY 1579"), std::string::npos) << term.Row(1);
+
+  term.Write("\x1b[113;5u");  // Ctrl-Q
+  const int status = term.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Count(term.Output(), kPush), Count(term.Output(), kPop)) << "every push popped";
 }
 
 }  // namespace
