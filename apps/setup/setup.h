@@ -22,3 +22,6 @@ void remove_cr(char* text);
 // Exit status: 0 after a save, 255 after ESC (or no memory for the form), 1
 // when the save failed (the old file stays; one line on stderr says why).
 int SetupMain();
+
+// The form's buffers back to their start values (empty).
+void SetupReset();

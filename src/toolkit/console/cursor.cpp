@@ -3,6 +3,7 @@
 #include "build.h"
 #include "console/video.h"
 #include "pc/bios_video.h"
+#include "reset_hooks.h"
 
 std::uint16_t GCS_CursorSize = 0;
 
@@ -69,4 +70,9 @@ int PopCursor() {
   SetCurSize(entry.shape);
   SetCurPos(entry.row, entry.col);
   return 0;
+}
+
+void toolkit::internal::ResetCursor() {
+  GCS_CursorSize = 0;
+  cursorDepth = 0;
 }

@@ -7,6 +7,7 @@
 #include "pc/heap.h"
 #include "pc/keycodes.h"
 #include "pc/memory.h"
+#include "reset_hooks.h"
 
 namespace {
 
@@ -235,4 +236,11 @@ int KbdReady() {
 void KbdFlush() {
   std::uint16_t key = 0;
   while (bios::PeekKey(key)) bios::ReadKey();
+}
+
+void toolkit::internal::ResetScr() {
+  for (; scr_top >= 0; --scr_top) {
+    pc::Free(scr_stack[scr_top]);
+    scr_stack[scr_top] = nullptr;
+  }
 }

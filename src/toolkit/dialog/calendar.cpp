@@ -14,6 +14,7 @@
 #include "input/misr.h"
 #include "util/dates.h"
 #include "util/waittime.h"
+#include "reset_hooks.h"
 
 const std::uint16_t cal_exit_keys[] = {0x1C0D, 0xE00D, 0x011B, 0x0F09, 0x0F00, 0};
 int cal_shadow = 0;
@@ -210,4 +211,11 @@ int Calendar(int request, CalendarData* record) {
     case FLD_OPEN: Open(c); return 0;
     default: return 0;
   }
+}
+
+void toolkit::internal::ResetCalendar() {
+  cal_shadow = 0;
+  cal_grid = {};
+  for (auto& names : month_names) names[2] = "";
+  weekday_lines[2] = nullptr;
 }

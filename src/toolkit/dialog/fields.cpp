@@ -7,6 +7,7 @@
 #include "dialog/fields2.h"
 #include "dialog/lined.h"
 #include "pc/heap.h"
+#include "reset_hooks.h"
 #include "util/sound.h"
 
 signed char F_Insert = 0;
@@ -55,7 +56,7 @@ int Fields(int PColor, int FColor, int count, InputFields* fields, std::uint16_t
     pc::Free(tableBlock);
     return -1;
   }
-  PushCursor();
+  const SavedCursor savedCursor;
   std::memset(tableBlock, 0, tableBytes);  // the zero entry after the fields ends the table
   auto* table = static_cast<FieldItem*>(tableBlock);
   auto* editors = static_cast<LineEditorData*>(editorBlock);
@@ -88,8 +89,15 @@ int Fields(int PColor, int FColor, int count, InputFields* fields, std::uint16_t
   Fields2(FLDS_OPEN, table, &event);
   Fields2(FLDS_RUN, table, &event);
 
-  PopCursor();
   pc::Free(editorBlock);
   pc::Free(tableBlock);
   return event.EventInfo == kEsc ? -1 : 1;
+}
+
+void toolkit::internal::ResetFields() {
+  F_Insert = 0;
+  F_Beep = 0;
+  F_Table = nullptr;
+  F_AcceptKey = 0;
+  F_HelpKey = 0;
 }

@@ -13,6 +13,7 @@
 #include "input/misr.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
+#include "reset_hooks.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ int AskAndJudge(FieldsEvent* event) {
 void Run(FieldsEvent* event) {
   if (Count(event->Structure) == 0) return;  // no control to give the keyboard to
   KeepFocusInTable(event);
-  PushCursor();
+  const SavedCursor savedCursor;
   CursorOn();
   event->Message = EV_BEGIN;
   if (build::kLauncher) {
@@ -300,7 +301,6 @@ void Run(FieldsEvent* event) {
       answer = AskAndJudge(event);
     } while (answer != CHK_DONE);
   }
-  PopCursor();
 }
 
 // Gives every line editor a fresh zero-filled buffer of FSize + 1 bytes; when
@@ -441,4 +441,10 @@ int HandleALL(FieldsEvent* event) {
     case EV_CLICKED: return CHK_DONE;
     default: return CHK_STAY;
   }
+}
+
+void toolkit::internal::ResetFields2() {
+#if !TORVA_LAUNCHER_BUILD
+  registered_field_type = nullptr;
+#endif
 }

@@ -10,6 +10,7 @@
 #include "input/getext.h"
 #include "input/getkey.h"
 #include "input/misr.h"
+#include "reset_hooks.h"
 
 namespace {
 
@@ -386,3 +387,5 @@ int LineEditor(int Request, LineEditorData* Record, unsigned Arg) {
       return 0;
   }
 }
+
+void toolkit::internal::ResetLineEditor() { std::memset(defaultBuffer, 0, sizeof defaultBuffer); }

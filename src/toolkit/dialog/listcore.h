@@ -14,6 +14,10 @@
 #include "input/misr.h"
 #include "util/waittime.h"
 
+// The start values of the bars' track and thumb characters.
+inline constexpr int kStartBarChar = 0xB0;
+inline constexpr int kStartThumbChar = 0xDB;
+
 // key is in the 0-ended list (full 16-bit codes).
 bool LW_InKeys(const std::uint16_t* keys, std::uint16_t key);
 // Brings in the mouse events that wait (an empty keyboard peek does) and

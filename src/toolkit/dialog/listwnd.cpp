@@ -7,10 +7,11 @@
 #include "console/video.h"
 #include "dialog/listcore.h"
 #include "input/misr.h"
+#include "reset_hooks.h"
 
 const std::uint16_t lw_exit_keys[] = {0x0F00, 0x0F09, 0xE00D, 0x1C0D, 0x011B, 0};
-int lw_bar_char = 0xB0;
-int lw_thumb_char = 0xDB;
+int lw_bar_char = kStartBarChar;
+int lw_thumb_char = kStartThumbChar;
 
 namespace {
 
@@ -328,4 +329,9 @@ int ListWindow(int request, ListWindowData* record, int first, int second) {
     case LW_DOWN: return Down(w);
     default: return GoTo(w, first);
   }
+}
+
+void toolkit::internal::ResetListWindow() {
+  lw_bar_char = kStartBarChar;
+  lw_thumb_char = kStartThumbChar;
 }

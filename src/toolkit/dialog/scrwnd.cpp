@@ -8,10 +8,11 @@
 #include "console/video.h"
 #include "dialog/listcore.h"
 #include "input/misr.h"
+#include "reset_hooks.h"
 
 const std::uint16_t sw_exit_keys[] = {0x0F00, 0x0F09, 0xE00D, 0x1C0D, 0x011B, 0};
-int sw_bar_char = 0xB0;
-int sw_thumb_char = 0xDB;
+int sw_bar_char = kStartBarChar;
+int sw_thumb_char = kStartThumbChar;
 
 namespace {
 
@@ -355,4 +356,9 @@ int ScrollWindow(int request, ScrollWindowData* record, int first, int second) {
     case SW_PAGEDOWN: return PageDown(w);
     default: return GoTo(w, first);
   }
+}
+
+void toolkit::internal::ResetScrollWindow() {
+  sw_bar_char = kStartBarChar;
+  sw_thumb_char = kStartThumbChar;
 }

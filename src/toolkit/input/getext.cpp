@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pc/cp437.h"
+#include "reset_hooks.h"
 
 std::uint8_t GE_CharTable = 0;
 
@@ -58,3 +59,5 @@ std::uint16_t GetExtendedAscii(std::uint16_t key) {
   }
   return key;
 }
+
+void toolkit::internal::ResetGetExt() { GE_CharTable = 0; }

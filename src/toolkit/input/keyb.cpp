@@ -2,6 +2,7 @@
 
 #include "pc/bios_keyboard.h"
 #include "pc/memory.h"
+#include "reset_hooks.h"
 
 std::int16_t KB_Enhanced = 0;
 
@@ -44,3 +45,5 @@ int ClearKeyBuf() {
   while (Peek(key)) _GetKey();
   return 0;
 }
+
+void toolkit::internal::ResetKeyb() { KB_Enhanced = 0; }

@@ -3,6 +3,7 @@
 #include "console/video.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
+#include "reset_hooks.h"
 
 MouseEventWords MSE_Events{};
 
@@ -78,4 +79,9 @@ void MouseIsr(std::uint16_t events, std::uint16_t x, std::uint16_t y) {
     Mark(MSE_RPress, MSE_RRel, MSE_RpX, MSE_RpY, col, row);
   }
   if (events & mouse::kRightRelease) Mark(MSE_RRel, MSE_RPress, MSE_RrX, MSE_RrY, col, row);
+}
+
+void toolkit::internal::ResetMouseRecorder() {
+  MSE_Events = MouseEventWords{};
+  lastPressTick = 0;
 }

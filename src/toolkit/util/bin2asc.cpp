@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "reset_hooks.h"
+
 namespace {
-char separator = ',';
+constexpr char kStartSeparator = ',';
+char separator = kStartSeparator;
 }
 
 char* Bin2Ascii(std::int32_t Value, char* Buffer) {
@@ -24,3 +27,5 @@ char* Bin2Ascii(std::int32_t Value, char* Buffer) {
 }
 
 void SetBin2AsciiDel(int Separator) { separator = static_cast<char>(Separator); }
+
+void toolkit::internal::ResetBin2Ascii() { separator = kStartSeparator; }

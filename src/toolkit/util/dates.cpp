@@ -3,6 +3,7 @@
 #include <array>
 
 #include "pc/dos.h"
+#include "reset_hooks.h"
 
 namespace {
 
@@ -74,3 +75,5 @@ DateData* GetDate() {
   today.Year = d.year;
   return &today;
 }
+
+void toolkit::internal::ResetDates() { today = DateData{}; }

@@ -1,7 +1,10 @@
 #include "util/gettime.h"
 
+#include <cstring>
+
 #include "pc/dos.h"
 #include "util/bin2asc.h"
+#include "reset_hooks.h"
 
 int GT_Hours = 0;
 int GT_Minutes = 0;
@@ -38,4 +41,9 @@ char* GetTime() {
   TwoDigits(GT_Minutes, timeText + 3);
   timeText[5] = 0;
   return timeText;
+}
+
+void toolkit::internal::ResetGetTime() {
+  GT_Hours = GT_Minutes = GT_Seconds = GT_Hundreths = 0;
+  std::memset(timeText, 0, sizeof timeText);
 }

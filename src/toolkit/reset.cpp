@@ -1,0 +1,25 @@
+#include "reset.h"
+
+#include "reset_hooks.h"
+
+void ToolkitReset() {
+  using namespace toolkit::internal;
+  ResetBox();
+  ResetCursor();
+  ResetScr();
+  ResetShadow();
+  ResetVideo();
+  ResetCalendar();
+  ResetFields();
+  ResetFields2();
+  ResetLineEditor();
+  ResetListWindow();
+  ResetScrollWindow();
+  ResetGetExt();
+  ResetKeyb();
+  ResetMacros();
+  ResetMouseRecorder();
+  ResetBin2Ascii();
+  ResetDates();
+  ResetGetTime();
+}
