@@ -11,6 +11,7 @@
 #include "host/headless/headless.h"
 #include "host/headless/headless_screen.h"
 #include "pc/keycodes.h"
+#include "toolkit_reset.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ namespace fs = std::filesystem;
 
 class DemoTest : public ::testing::Test {
  protected:
+  DemoTest() {
+    ToolkitReset();
+    DemoReset();
+  }
   void SetUp() override {
     old = fs::current_path();
     dir = fs::temp_directory_path() / ("torva-demo-unit-" + std::to_string(getpid()));

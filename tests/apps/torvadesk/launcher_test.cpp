@@ -17,6 +17,8 @@
 #include "menu_expectations.h"
 #include "pc/bios_video.h"
 #include "pc/keycodes.h"
+#include "text_window.h"
+#include "toolkit_reset.h"
 #include "torvadesk.h"
 
 namespace launcher_test {
@@ -50,6 +52,11 @@ bool BlankScreen() {
 
 class LauncherTest : public ::testing::Test {
  protected:
+  LauncherTest() {
+    ToolkitReset();
+    textwin::Reset();
+    TorvaDeskReset();
+  }
   void SetUp() override {
     session.runProgram = [this](const std::string& program) {
       EXPECT_TRUE(BlankScreen()) << "the screen is cleared before " << program;

@@ -17,6 +17,7 @@
 #include "input/keyb.h"
 #include "input/misr.h"
 #include "pc/keycodes.h"
+#include "toolkit/toolkit_fixture.h"
 
 namespace dialog_test {
 
@@ -102,10 +103,9 @@ struct ButtonDialog {
   FieldsEvent event{};
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public ToolkitTest {
  protected:
   void SetUp() override {
-    MSE_Events = MouseEventWords{};
     probe_calls.clear();
     test_check = nullptr;
     // Grey keys and keypad Enter arrive as they were scripted.

@@ -15,16 +15,10 @@ namespace {
 class FieldsTest : public EditorTest {
  protected:
   FieldsTest() {
-    F_Insert = 0;
-    F_Beep = 0;
     for (auto& b : bufs) b.fill(0);
     for (int i = 0; i < 3; ++i) {
       form[i] = InputFields{4 + 2 * i, 2, prompts[i], 4 + 2 * i, 20, bufs[i].data(), 6, CT_ANY, nullptr, nullptr};
     }
-  }
-  ~FieldsTest() override {
-    F_Insert = 0;
-    F_Beep = 0;
   }
   int Run(int count = 3) { return Fields(0x1E, 0x4F, count, form, key::kF10, key::kF1); }
   std::string Buf(int i) const { return bufs[i].data(); }

@@ -13,6 +13,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
+#include "toolkit/toolkit_fixture.h"
 
 namespace {
 
@@ -93,10 +94,9 @@ int backgroundCalls = 0;
 void CountTrap() { ++trapCalls; }
 void CountBackground() { ++backgroundCalls; }
 
-class Macros : public ::testing::Test {
+class Macros : public ToolkitTest {
  protected:
   void SetUp() override {
-    MCR_Init(0, nullptr);
     reports = &heard;
     trapCalls = backgroundCalls = 0;
     liveBefore = pc::LiveAllocations();
@@ -109,9 +109,6 @@ class Macros : public ::testing::Test {
       while (MCR_MacroExist(key)) MCR_UnRegisterMacro(key);
     }
     for (std::uint16_t key : traps) MCR_UnRegisterTrapKey(key);
-    MCR_UnRegisterBackF();
-    MCR_MacroEnable();
-    MCR_Init(0, nullptr);
     EXPECT_EQ(pc::LiveAllocations(), liveBefore) << "heap entries left behind";
     reports = nullptr;
   }

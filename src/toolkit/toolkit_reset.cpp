@@ -1,4 +1,4 @@
-#include "reset.h"
+#include "toolkit_reset.h"
 
 #include "reset_hooks.h"
 
