@@ -162,12 +162,14 @@ TEST_F(FieldsTest, NoMemoryPaintsNothingAndKeepsNothing) {
 }
 
 // A form the script leaves waiting ends in the headless front's exception:
-// the cursor is as it was, and neither the form nor its dialog left an entry
-// on the cursor stack.
-TEST_F(FieldsTest, AFormLeftByAnExceptionPutsTheCursorBack) {
+// its blocks are freed, the cursor is as it was, and neither the form nor
+// its dialog left an entry on the cursor stack.
+TEST_F(FieldsTest, AFormLeftByAnExceptionLeavesNothingBehind) {
   SetCurPos(24, 70);
   const std::uint16_t shape = Shape();
+  const long live = pc::LiveAllocations();
   EXPECT_THROW(Run(), headless::ScriptExhausted);
+  EXPECT_EQ(pc::LiveAllocations(), live);
   EXPECT_EQ(bios::GetCursor(0).row, 24);
   EXPECT_EQ(bios::GetCursor(0).col, 70);
   EXPECT_EQ(Shape(), shape);
