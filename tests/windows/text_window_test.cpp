@@ -19,10 +19,11 @@ std::string Cells(int row, int col, int count) {
   return s;
 }
 
-// No window of an earlier test left open.
+// No window of an earlier test open, and none of this test's left open.
 class FreshWindowLayer : public ::testing::Test {
  protected:
   FreshWindowLayer() { textwin::Reset(); }
+  ~FreshWindowLayer() override { textwin::Reset(); }
 };
 
 class TextWindowTest : public FreshWindowLayer {

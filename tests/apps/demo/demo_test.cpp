@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 
 class DemoTest : public ::testing::Test {
  protected:
-  DemoTest() {
+  DemoTest() { Reset(); }
+  ~DemoTest() override { Reset(); }
+  static void Reset() {
     ToolkitReset();
     DemoReset();
   }

@@ -21,7 +21,9 @@ namespace {
 
 class SetupTest : public StationDir {
  protected:
-  SetupTest() {
+  SetupTest() { Reset(); }
+  ~SetupTest() override { Reset(); }
+  static void Reset() {
     ToolkitReset();
     SetupReset();
   }

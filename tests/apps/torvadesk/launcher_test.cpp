@@ -52,7 +52,9 @@ bool BlankScreen() {
 
 class LauncherTest : public ::testing::Test {
  protected:
-  LauncherTest() {
+  LauncherTest() { Reset(); }
+  ~LauncherTest() override { Reset(); }
+  static void Reset() {
     ToolkitReset();
     textwin::Reset();
     TorvaDeskReset();
