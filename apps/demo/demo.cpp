@@ -1,7 +1,9 @@
 #include "demo.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,7 +47,8 @@ std::vector<const char*> text_array;
 std::string text_title;
 
 char call_buffer[11] = {};
-char date_buffer[11] = "  /  /    ";
+constexpr std::array<char, 11> kStartDate = {"  /  /    "};
+std::array<char, 11> date_buffer = kStartDate;
 
 LineEditorData call_editor, date_editor;
 ListWindowData files;
@@ -180,7 +183,7 @@ std::string Detail(int control) {
   char text_detail[80];
   switch (control) {
     case 0: return std::string("\"") + call_buffer + "\"";
-    case 1: return std::string("\"") + date_buffer + "\"";
+    case 1: return std::string("\"") + date_buffer.data() + "\"";
     case 2: {
       if (files.Items == 0) return "no files";
       const long tagged = std::count(file_tags.begin(), file_tags.end() - 1, 1);
@@ -314,7 +317,7 @@ void Tag(TagItemData& t, int col, const char* text) {
 void SetUp() {
   Editor(call_editor, 2, 1, "Call sign:", 12, call_buffer);
   call_editor.CType = static_cast<int>(CT_ALPHA | CT_DIGIT | CT_UPPER);
-  Editor(date_editor, 2, 26, "Date:", 32, date_buffer);
+  Editor(date_editor, 2, 26, "Date:", 32, date_buffer.data());
   date_editor.FormatC = "/";
   date_editor.CType = static_cast<int>(CT_DIGIT);
   date_editor.InsFlag = 0;
@@ -354,6 +357,24 @@ void PaintBackground() {
 }
 
 }  // namespace
+
+void DemoReset() {
+  file_names.clear();
+  file_array.clear();
+  file_tags.clear();
+  text_lines.clear();
+  text_array.clear();
+  text_title.clear();
+  std::memset(call_buffer, 0, sizeof call_buffer);
+  date_buffer = kStartDate;
+  call_editor = date_editor = LineEditorData{};
+  files = ListWindowData{};
+  text = ScrollWindowData{};
+  port = SelectData{};
+  beep = seconds = TagItemData{};
+  calendar = CalendarData{};
+  ok_button = quit_button = MouseButtonData{};
+}
 
 int DemoMain() {
   CheckMouse();

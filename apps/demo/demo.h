@@ -7,3 +7,7 @@
 
 // Runs the dialog until ESC, "OK" or "Quit"; returns 0.
 int DemoMain();
+
+// The demo's files, text, buffers and control records back to their start
+// values (a run leaves what was typed in the buffers).
+void DemoReset();

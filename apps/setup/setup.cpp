@@ -201,8 +201,7 @@ void remove_cr(char* text) {
 }
 
 int SetupMain() {
-  std::memset(call_buf, 0, sizeof call_buf);
-  std::memset(comport_buf, 0, sizeof comport_buf);
+  SetupReset();
   Load();
 
   ScrClear(0, 0, 24, 79);
@@ -217,4 +216,9 @@ int SetupMain() {
     return 1;
   }
   return 0;
+}
+
+void SetupReset() {
+  std::memset(call_buf, 0, sizeof call_buf);
+  std::memset(comport_buf, 0, sizeof comport_buf);
 }

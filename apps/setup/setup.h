@@ -30,3 +30,5 @@ enum class SaveStep { Open, Write, Sync, Close, Rename };
 // after it, so the file is closed all the same);
 // a non-zero answer fails the step with that errno.
 extern int (*save_fault)(SaveStep step);
+// The form's buffers back to their start values (empty).
+void SetupReset();

@@ -16,9 +16,7 @@ constexpr MouseButtonData Button(int upperRow, int leftCol, int lowerRow, int ri
 
 void ClearScreen() { ScrClear(0, 0, 24, 79); }
 
-}  // namespace
-
-MouseButtonData menu_buttons[kMenuButtons] = {
+constexpr std::array<MouseButtonData, kMenuButtons> kStartButtons = {
     Button(3, 6, 3, 14, 3),  // OnLine: its label row only
     Button(6, 5, 8, 14, 7),
     Button(10, 5, 12, 14, 11),
@@ -26,25 +24,40 @@ MouseButtonData menu_buttons[kMenuButtons] = {
     Button(18, 5, 20, 14, 19),
 };
 
-FieldItem menu_fields[kMenuButtons + 1] = {
+}  // namespace
+
+std::array<MouseButtonData, kMenuButtons> menu_buttons = kStartButtons;
+
+namespace {
+
+constexpr std::array<FieldItem, kMenuButtons + 1> kStartFields = {{
     {FT_MOUSEBUTTON, &menu_buttons[kOnLine], nullptr, nullptr},
     {FT_MOUSEBUTTON, &menu_buttons[kSetup], nullptr, nullptr},
     {FT_MOUSEBUTTON, &menu_buttons[kConfig], nullptr, nullptr},
     {FT_MOUSEBUTTON, &menu_buttons[kAbout], nullptr, nullptr},
     {FT_MOUSEBUTTON, &menu_buttons[kQuit], nullptr, nullptr},
     {0, nullptr, nullptr, nullptr},
-};
+}};
+
+}  // namespace
+
+std::array<FieldItem, kMenuButtons + 1> menu_fields = kStartFields;
+
+void TorvaDeskReset() {
+  menu_buttons = kStartButtons;
+  menu_fields = kStartFields;
+}
 
 int TorvaDeskMain() {
   FieldsEvent event;
-  Fields2(FLDS_INIT, menu_fields, &event);
-  Fields2(FLDS_COLORS, menu_fields, &event, 0x17, 0x17);
+  Fields2(FLDS_INIT, menu_fields.data(), &event);
+  Fields2(FLDS_COLORS, menu_fields.data(), &event, 0x17, 0x17);
   int choice;
   do {
     ClearScreen();
     ScrPutWindow(menu_scr, 0, 0, 24, 79, 0, 0);
-    Fields2(FLDS_OPEN, menu_fields, &event);
-    Fields2(FLDS_RUN, menu_fields, &event);
+    Fields2(FLDS_OPEN, menu_fields.data(), &event);
+    Fields2(FLDS_RUN, menu_fields.data(), &event);
     ClearScreen();
     choice = event.ActiveField;
     switch (choice) {

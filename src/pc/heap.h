@@ -16,4 +16,18 @@ void FailAllocationsAfter(int successes);
 // Allocations made so far that have not been freed.
 long LiveAllocations();
 
+// A block owned by a scope: freed when the scope ends, also when an exception
+// leaves it. Get() is nullptr when the heap refused.
+class ScopedBlock {
+ public:
+  explicit ScopedBlock(std::size_t size) : block_(Allocate(size)) {}
+  ~ScopedBlock() { Free(block_); }
+  ScopedBlock(const ScopedBlock&) = delete;
+  ScopedBlock& operator=(const ScopedBlock&) = delete;
+  void* Get() const { return block_; }
+
+ private:
+  void* block_;
+};
+
 }  // namespace pc

@@ -10,6 +10,7 @@ std::uint8_t speaker = 0;           // port 61h
 std::uint16_t divisor = 0;          // timer channel 2
 bool expectHigh = false;            // the next 42h byte is the high byte
 std::uint8_t status = 0;            // port 3DAh
+unsigned long statusReads = 0;
 
 constexpr unsigned kTimerHz = 1193180;
 
@@ -20,6 +21,7 @@ std::uint8_t In(std::uint16_t port) {
     case 0x61:
       return speaker;
     case 0x3DA:
+      ++statusReads;
       // Retrace comes and goes: each read sees the other phase.
       status ^= 0x09;
       return status;
@@ -52,6 +54,8 @@ unsigned ToneHz() {
   return kTimerHz / (divisor == 0 ? 65536u : divisor);
 }
 
+unsigned long StatusPortReads() { return statusReads; }
+
 }  // namespace ports
 
 void pc::internal::ResetPorts() {
@@ -59,4 +63,5 @@ void pc::internal::ResetPorts() {
   ports::divisor = 0;
   ports::expectHigh = false;
   ports::status = 0;
+  ports::statusReads = 0;
 }

@@ -11,4 +11,8 @@ void Out(std::uint16_t port, std::uint8_t value);
 // The tone the speaker makes now: 0 when silent.
 unsigned ToneHz();
 
+// Reads of the status port (3DAh) since power-on: how often a program
+// looked for the retrace.
+unsigned long StatusPortReads();
+
 }  // namespace ports

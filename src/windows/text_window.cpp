@@ -158,4 +158,10 @@ void CloseAll() {
 
 int OpenCount() { return static_cast<int>(windows.size()); }
 
+void Reset() {
+  for (const Window& w : windows) pc::Free(w.saved);
+  windows.clear();
+  lastHandle = 0;
+}
+
 }  // namespace textwin

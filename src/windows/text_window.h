@@ -34,4 +34,8 @@ void CloseAll();
 // Windows open now.
 int OpenCount();
 
+// The layer as a program finds it: every window forgotten (its saved cells
+// freed, the screen left as it is) and the handles counted afresh.
+void Reset();
+
 }  // namespace textwin

@@ -19,7 +19,14 @@ std::string Cells(int row, int col, int count) {
   return s;
 }
 
-class TextWindowTest : public ::testing::Test {
+// No window of an earlier test open, and none of this test's left open.
+class FreshWindowLayer : public ::testing::Test {
+ protected:
+  FreshWindowLayer() { textwin::Reset(); }
+  ~FreshWindowLayer() override { textwin::Reset(); }
+};
+
+class TextWindowTest : public FreshWindowLayer {
  protected:
   void SetUp() override {
     // Something on the screen that the windows must put back.
@@ -30,10 +37,6 @@ class TextWindowTest : public ::testing::Test {
       }
     }
     before = headless::ScreenImage();
-  }
-  void TearDown() override {
-    textwin::CloseAll();
-    pc::FailAllocationsAfter(-1);
   }
   headless::Session session;
   headless::Image before{};
@@ -128,10 +131,10 @@ TEST_F(TextWindowTest, CloseAllPutsEverythingBackNewestFirst) {
   EXPECT_EQ(pc::LiveAllocations(), 0);
 }
 
-}  // namespace
+using TextWindowMono = FreshWindowLayer;
 
 // On a monochrome adapter the windows go to the buffer it shows.
-TEST(TextWindowMono, WritesTheBufferOnShow) {
+TEST_F(TextWindowMono, WritesTheBufferOnShow) {
   pc::Settings mono;
   mono.adapter = pc::Adapter::MDA;
   headless::Session session(mono);
@@ -144,3 +147,5 @@ TEST(TextWindowMono, WritesTheBufferOnShow) {
   textwin::CloseAll();
   EXPECT_EQ(headless::DiffImages(before, headless::ScreenImage()), "");
 }
+
+}  // namespace

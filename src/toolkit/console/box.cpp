@@ -1,19 +1,32 @@
 #include "console/box.h"
 
+#include <array>
+
 #include "build.h"
 #include "console/video.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
-std::int16_t D_NColor = 0x07;
-std::int16_t D_RColor = 0x70;
-std::int16_t D_HColor = 0x0F;
+namespace {
+
+constexpr std::int16_t kStartNColor = 0x07, kStartRColor = 0x70, kStartHColor = 0x0F;
+
+}  // namespace
+
+std::int16_t D_NColor = kStartNColor;
+std::int16_t D_RColor = kStartRColor;
+std::int16_t D_HColor = kStartHColor;
 
 namespace {
 
 enum JunctionPart { kLeftEnd, kRightEnd, kTopEnd, kBottomEnd };
 
-std::uint16_t frames[kFrameTypes][8] = {
+using FrameTable = std::array<std::array<std::uint16_t, 8>, kFrameTypes>;
+using JunctionTable = std::array<std::array<std::uint16_t, 4>, kFrameTypes>;
+
+// The user frame (type 12) changes; the tables start as these.
+constexpr FrameTable kStartFrames = {{
     {0xC9, 0xBB, 0xBC, 0xC8, 0xCD, 0xCD, 0xBA, 0xBA},  // double lines
     {0xDA, 0xBF, 0xD9, 0xC0, 0xC4, 0xC4, 0xB3, 0xB3},  // single lines
     {0xD6, 0xB7, 0xBD, 0xD3, 0xC4, 0xC4, 0xBA, 0xBA},  // single across, double down
@@ -27,15 +40,18 @@ std::uint16_t frames[kFrameTypes][8] = {
     {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB},  // full blocks
     {0x2A, 0x2A, 0x2A, 0x2A, 0x2A, 0x2A, 0x2A, 0x2A},  // asterisks
     {0x2B, 0x2B, 0x2B, 0x2B, 0x2D, 0x2D, 0x7C, 0x7C},  // user frame
-};
+}};
 
-std::uint16_t junctions[kFrameTypes][4] = {
+constexpr JunctionTable kStartJunctions = {{
     {0xCC, 0xB9, 0xCB, 0xCA}, {0xC3, 0xB4, 0xC2, 0xC1}, {0xC7, 0xB6, 0xD2, 0xD0},
     {0xC6, 0xB5, 0xD1, 0xCF}, {0xC3, 0xB4, 0xD1, 0xC1}, {0x20, 0x20, 0x20, 0x20},
     {0xDB, 0xDB, 0xDB, 0xDB}, {0xB0, 0xB0, 0xB0, 0xB0}, {0xB1, 0xB1, 0xB1, 0xB1},
     {0xB2, 0xB2, 0xB2, 0xB2}, {0xDB, 0xDB, 0xDB, 0xDB}, {0x2A, 0x2A, 0x2A, 0x2A},
     {0x2B, 0x2B, 0x2B, 0x2B},
-};
+}};
+
+FrameTable frames = kStartFrames;
+JunctionTable junctions = kStartJunctions;
 
 bool KnownType(int type) { return type >= 0 && type < kFrameTypes; }
 
@@ -65,13 +81,13 @@ void Box(int attr, int type, int upperRow, int leftCol, int lowerRow, int rightC
   if (!KnownType(type) || rightCol < leftCol + 1 || lowerRow < upperRow) return;
   // One hide for the whole frame, so the pointer does not flicker per cell.
   if constexpr (build::kBoxHidesPointerOnce) HideMouse();
-  DrawFrame(attr, frames[type], upperRow, leftCol, lowerRow, rightCol);
+  DrawFrame(attr, frames[type].data(), upperRow, leftCol, lowerRow, rightCol);
   if constexpr (build::kBoxHidesPointerOnce) ShowMouse();
 }
 
 void DrawBoxLine(int attr, int type, int row1, int col1, int row2, int col2) {
   if (!KnownType(type)) return;
-  const std::uint16_t* j = junctions[type];
+  const std::uint16_t* j = junctions[type].data();
   if (row1 == row2) {
     if (col2 < col1 + 1) return;
     WriteChar(attr, row1, col1, 1, j[kLeftEnd]);
@@ -95,7 +111,7 @@ void DrawLine(int attr, int row, int col, int count, int direction, int ch) {
 
 void SetUserBox(int upperLeft, int upperRight, int lowerLeft, int lowerRight, int topEdge,
                 int bottomEdge, int leftSide, int rightSide) {
-  std::uint16_t* f = frames[kUserFrame];
+  std::uint16_t* f = frames[kUserFrame].data();
   f[kUpperLeft] = static_cast<std::uint16_t>(upperLeft);
   f[kUpperRight] = static_cast<std::uint16_t>(upperRight);
   f[kLowerRight] = static_cast<std::uint16_t>(lowerRight);
@@ -107,7 +123,7 @@ void SetUserBox(int upperLeft, int upperRight, int lowerLeft, int lowerRight, in
 }
 
 void SetUserBoxLine(int leftEnd, int rightEnd, int topEnd, int bottomEnd) {
-  std::uint16_t* j = junctions[kUserFrame];
+  std::uint16_t* j = junctions[kUserFrame].data();
   j[kLeftEnd] = static_cast<std::uint16_t>(leftEnd);
   j[kRightEnd] = static_cast<std::uint16_t>(rightEnd);
   j[kTopEnd] = static_cast<std::uint16_t>(topEnd);
@@ -118,6 +134,14 @@ void SetDialogColor(int normal, int reverse, int highlight) {
   D_NColor = static_cast<std::int16_t>(normal);
   D_RColor = static_cast<std::int16_t>(reverse);
   D_HColor = static_cast<std::int16_t>(highlight);
+}
+
+void toolkit::internal::ResetBox() {
+  D_NColor = kStartNColor;
+  D_RColor = kStartRColor;
+  D_HColor = kStartHColor;
+  frames = kStartFrames;
+  junctions = kStartJunctions;
 }
 
 TORVA_TOOLKIT_END

@@ -3,6 +3,7 @@
 #include "build.h"
 #include "console/video.h"
 #include "pc/bios_video.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -71,6 +72,11 @@ int PopCursor() {
   SetCurSize(entry.shape);
   SetCurPos(entry.row, entry.col);
   return 0;
+}
+
+void toolkit::internal::ResetCursor() {
+  GCS_CursorSize = 0;
+  cursorDepth = 0;
 }
 
 TORVA_TOOLKIT_END

@@ -28,4 +28,15 @@ int PushCursor();
 // 0 restored; -1 stack empty.
 int PopCursor();
 
+// The cursor saved for a scope: pushed now, popped when the scope ends, also
+// when an exception leaves it (as the calls themselves do, whatever the
+// push answered).
+class SavedCursor {
+ public:
+  SavedCursor() { PushCursor(); }
+  ~SavedCursor() { PopCursor(); }
+  SavedCursor(const SavedCursor&) = delete;
+  SavedCursor& operator=(const SavedCursor&) = delete;
+};
+
 TORVA_TOOLKIT_END

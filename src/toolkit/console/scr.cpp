@@ -8,6 +8,7 @@
 #include "pc/heap.h"
 #include "pc/keycodes.h"
 #include "pc/memory.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -234,6 +235,13 @@ int KbdReady() {
 void KbdFlush() {
   std::uint16_t k = 0;
   while (bios::PeekKey(k)) bios::ReadKey();
+}
+
+void toolkit::internal::ResetScr() {
+  for (; scr_top >= 0; --scr_top) {
+    pc::Free(scr_stack[scr_top]);
+    scr_stack[scr_top] = nullptr;
+  }
 }
 
 TORVA_TOOLKIT_END

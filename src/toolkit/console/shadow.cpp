@@ -4,6 +4,7 @@
 
 #include "console/video.h"
 #include "pc/memory.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -40,5 +41,7 @@ void Shadow(int attr, int upperRow, int leftCol, int lowerRow, int rightCol) {
 }
 
 void SetShadowColor(int colour) { shadowColour = static_cast<std::uint8_t>(colour); }
+
+void toolkit::internal::ResetShadow() { shadowColour = 0; }
 
 TORVA_TOOLKIT_END

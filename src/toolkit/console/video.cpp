@@ -5,6 +5,7 @@
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
 #include "pc/ports.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -209,6 +210,12 @@ void ShowMouse() {
 
 void HideMouse() {
   if (MSE_MouseFl == 1) mouse::HidePointer();
+}
+
+void toolkit::internal::ResetVideo() {
+  VC_Record = VideoData{};
+  MSE_MouseFl = 0;
+  VC_BufferTouchHook = nullptr;
 }
 
 TORVA_TOOLKIT_END

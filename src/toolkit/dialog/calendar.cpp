@@ -15,6 +15,7 @@
 #include "pc/keycodes.h"
 #include "util/dates.h"
 #include "util/waittime.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -213,6 +214,13 @@ int Calendar(int request, CalendarData* record) {
     case FLD_OPEN: Open(c); return 0;
     default: return 0;
   }
+}
+
+void toolkit::internal::ResetCalendar() {
+  cal_shadow = 0;
+  cal_grid = {};
+  for (auto& names : month_names) names[2] = "";
+  weekday_lines[2] = nullptr;
 }
 
 TORVA_TOOLKIT_END

@@ -8,6 +8,7 @@
 #include "dialog/lined.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
+#include "reset_hooks.h"
 #include "util/sound.h"
 
 TORVA_TOOLKIT_BEGIN
@@ -49,17 +50,14 @@ int FormCheck(FieldsEvent* event) {
 int Fields(int PColor, int FColor, int count, InputFields* fields, std::uint16_t acceptKey,
            std::uint16_t helpKey) {
   const std::size_t tableBytes = sizeof(FieldItem) * (count + 1);
-  void* tableBlock = pc::Allocate(tableBytes);
-  if (tableBlock == nullptr) return -1;
-  void* editorBlock = pc::Allocate(sizeof(LineEditorData) * count);
-  if (editorBlock == nullptr) {
-    pc::Free(tableBlock);
-    return -1;
-  }
-  PushCursor();
-  std::memset(tableBlock, 0, tableBytes);  // the zero entry after the fields ends the table
-  auto* table = static_cast<FieldItem*>(tableBlock);
-  auto* editors = static_cast<LineEditorData*>(editorBlock);
+  const pc::ScopedBlock tableBlock(tableBytes);
+  if (tableBlock.Get() == nullptr) return -1;
+  const pc::ScopedBlock editorBlock(sizeof(LineEditorData) * count);
+  if (editorBlock.Get() == nullptr) return -1;
+  const SavedCursor savedCursor;
+  std::memset(tableBlock.Get(), 0, tableBytes);  // the zero entry after the fields ends the table
+  auto* table = static_cast<FieldItem*>(tableBlock.Get());
+  auto* editors = static_cast<LineEditorData*>(editorBlock.Get());
 
   FieldsEvent event;
   Fields2(FLDS_INIT, table, &event);
@@ -88,11 +86,15 @@ int Fields(int PColor, int FColor, int count, InputFields* fields, std::uint16_t
 
   Fields2(FLDS_OPEN, table, &event);
   Fields2(FLDS_RUN, table, &event);
-
-  PopCursor();
-  pc::Free(editorBlock);
-  pc::Free(tableBlock);
   return event.EventInfo == key::kEsc ? -1 : 1;
+}
+
+void toolkit::internal::ResetFields() {
+  F_Insert = 0;
+  F_Beep = 0;
+  F_Table = nullptr;
+  F_AcceptKey = 0;
+  F_HelpKey = 0;
 }
 
 TORVA_TOOLKIT_END

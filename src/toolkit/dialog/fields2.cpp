@@ -14,6 +14,7 @@
 #include "input/misr.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -284,7 +285,7 @@ int AskAndJudge(FieldsEvent* event) {
 void Run(FieldsEvent* event) {
   if (Count(event->Structure) == 0) return;  // no control to give the keyboard to
   KeepFocusInTable(event);
-  PushCursor();
+  const SavedCursor savedCursor;
   CursorOn();
   // The answer to EV_BEGIN is judged, or asked for and ignored.
   event->Message = EV_BEGIN;
@@ -303,7 +304,6 @@ void Run(FieldsEvent* event) {
     RunFocused(event);
     answer = AskAndJudge(event);
   }
-  PopCursor();
 }
 
 // The buffer requests (build::kBufferRequests; the other build leaves these

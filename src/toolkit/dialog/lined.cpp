@@ -13,6 +13,8 @@
 #include "input/misr.h"
 #include "pc/keycodes.h"
 
+#include "reset_hooks.h"
+
 TORVA_TOOLKIT_BEGIN
 
 namespace {
@@ -382,5 +384,7 @@ int LineEditor(int Request, LineEditorData* Record, unsigned Arg) {
       return 0;
   }
 }
+
+void toolkit::internal::ResetLineEditor() { std::memset(defaultBuffer, 0, sizeof defaultBuffer); }
 
 TORVA_TOOLKIT_END

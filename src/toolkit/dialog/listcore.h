@@ -17,6 +17,10 @@
 
 TORVA_TOOLKIT_BEGIN
 
+// The start values of the bars' track and thumb characters.
+inline constexpr int kStartBarChar = 0xB0;
+inline constexpr int kStartThumbChar = 0xDB;
+
 // Brings in the mouse events that wait (an empty keyboard peek does) and
 // tells whether the left button is still down. A key typed meanwhile ends the
 // hold: the events behind it cannot arrive before it is read.

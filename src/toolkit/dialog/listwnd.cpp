@@ -8,12 +8,13 @@
 #include "dialog/listcore.h"
 #include "input/misr.h"
 #include "pc/keycodes.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
 const std::uint16_t lw_exit_keys[] = {key::kShiftTab, key::kTab, key::kPadEnter, key::kEnter, key::kEsc, 0};
-int lw_bar_char = 0xB0;
-int lw_thumb_char = 0xDB;
+int lw_bar_char = kStartBarChar;
+int lw_thumb_char = kStartThumbChar;
 
 namespace {
 
@@ -331,6 +332,11 @@ int ListWindow(int request, ListWindowData* record, int first, int second) {
     case LW_DOWN: return Down(w);
     default: return GoTo(w, first);
   }
+}
+
+void toolkit::internal::ResetListWindow() {
+  lw_bar_char = kStartBarChar;
+  lw_thumb_char = kStartThumbChar;
 }
 
 TORVA_TOOLKIT_END

@@ -9,12 +9,13 @@
 #include "dialog/listcore.h"
 #include "input/misr.h"
 #include "pc/keycodes.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
 const std::uint16_t sw_exit_keys[] = {key::kShiftTab, key::kTab, key::kPadEnter, key::kEnter, key::kEsc, 0};
-int sw_bar_char = 0xB0;
-int sw_thumb_char = 0xDB;
+int sw_bar_char = kStartBarChar;
+int sw_thumb_char = kStartThumbChar;
 
 namespace {
 
@@ -358,6 +359,11 @@ int ScrollWindow(int request, ScrollWindowData* record, int first, int second) {
     case SW_PAGEDOWN: return PageDown(w);
     default: return GoTo(w, first);
   }
+}
+
+void toolkit::internal::ResetScrollWindow() {
+  sw_bar_char = kStartBarChar;
+  sw_thumb_char = kStartThumbChar;
 }
 
 TORVA_TOOLKIT_END

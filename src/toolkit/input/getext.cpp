@@ -6,6 +6,7 @@
 
 #include "pc/cp437.h"
 #include "pc/keycodes.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -53,5 +54,7 @@ std::uint16_t GetExtendedAscii(std::uint16_t k) {
   }
   return k;
 }
+
+void toolkit::internal::ResetGetExt() { GE_CharTable = 0; }
 
 TORVA_TOOLKIT_END

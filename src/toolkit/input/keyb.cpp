@@ -2,6 +2,7 @@
 
 #include "pc/bios_keyboard.h"
 #include "pc/memory.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -46,5 +47,7 @@ int ClearKeyBuf() {
   while (Peek(k)) _GetKey();
   return 0;
 }
+
+void toolkit::internal::ResetKeyb() { KB_Enhanced = 0; }
 
 TORVA_TOOLKIT_END

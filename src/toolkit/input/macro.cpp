@@ -4,6 +4,7 @@
 
 #include "input/keyb.h"
 #include "pc/heap.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -52,6 +53,19 @@ bool playByMacro = false;
 PlayLevel* playStack = nullptr;
 
 bool trapBusy = false;
+
+// A flag raised for a scope and lowered when it ends, also when an exception
+// (from a report or trap function reading keys) leaves it.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 // Entries live on the toolkit's heap; nullptr when it refuses.
 template <typename T>
@@ -197,13 +211,12 @@ void MCR_Record() {
   }
   // The report function may read keys; none of them may act as a macro,
   // trap or record key meanwhile.
-  disabled = true;
+  const Raised disabledMeanwhile(disabled);
   // Without a buffer there is nowhere to record to.
   if (report(MCR_MSG_RECORD, &recordingData) == 0 && recordingData.buffer) {
     recording = true;
     recordedCount = 0;
   }
-  disabled = false;
 }
 
 void MCR_RecordKey(std::uint16_t Key) {
@@ -252,11 +265,10 @@ std::uint16_t MCR_TrapKeyHook(std::uint16_t Key, int Consume) {
   ClearKeyBuf();
   if (trapBusy) return 0;  // trap functions do not nest
   const MacroFn function = trap->function;
-  trapBusy = true;
+  const Raised busy(trapBusy);
   // A key swallowed at the peek never reaches the take's recording.
   if (!Consume && recording) MCR_RecordKey(Key);
   function();
-  trapBusy = false;
   return 0;
 }
 
@@ -283,6 +295,23 @@ bool MCR_BackFRegistered() { return backgroundFunction != nullptr; }
 
 void MCR_BackFHook() {
   if (backgroundFunction) backgroundFunction();
+}
+
+void toolkit::internal::ResetMacros() {
+  while (macros) Unlink(&macros);
+  while (traps) Unlink(&traps);
+  while (playStack) PopPlayback();
+  backgroundFunction = nullptr;
+  recordKey = 0;
+  report = RefuseEverything;
+  recording = false;
+  recordingData = {};
+  recordedCount = 0;
+  disabled = false;
+  playing = false;
+  playBuffer = nullptr;
+  playPosition = 0;
+  trapBusy = false;
 }
 
 TORVA_TOOLKIT_END

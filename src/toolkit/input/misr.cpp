@@ -3,6 +3,7 @@
 #include "console/video.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -80,6 +81,11 @@ void MouseIsr(std::uint16_t events, std::uint16_t x, std::uint16_t y) {
     Mark(MSE_RPress, MSE_RRel, MSE_RpX, MSE_RpY, col, row);
   }
   if (events & mouse::kRightRelease) Mark(MSE_RRel, MSE_RPress, MSE_RrX, MSE_RrY, col, row);
+}
+
+void toolkit::internal::ResetMouseRecorder() {
+  MSE_Events = MouseEventWords{};
+  lastPressTick = 0;
 }
 
 TORVA_TOOLKIT_END

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "reset_hooks.h"
+
 TORVA_TOOLKIT_BEGIN
 
 namespace {
-char separator = ',';
+constexpr char kStartSeparator = ',';
+char separator = kStartSeparator;
 }
 
 char* Bin2Ascii(std::int32_t Value, char* Buffer) {
@@ -26,5 +29,7 @@ char* Bin2Ascii(std::int32_t Value, char* Buffer) {
 }
 
 void SetBin2AsciiDel(int Separator) { separator = static_cast<char>(Separator); }
+
+void toolkit::internal::ResetBin2Ascii() { separator = kStartSeparator; }
 
 TORVA_TOOLKIT_END

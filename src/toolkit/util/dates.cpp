@@ -3,6 +3,7 @@
 #include <array>
 
 #include "pc/dos.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -76,5 +77,7 @@ DateData* GetDate() {
   today.Year = d.year;
   return &today;
 }
+
+void toolkit::internal::ResetDates() { today = DateData{}; }
 
 TORVA_TOOLKIT_END

@@ -1,7 +1,10 @@
 #include "util/gettime.h"
 
+#include <cstring>
+
 #include "pc/dos.h"
 #include "util/bin2asc.h"
+#include "reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 
@@ -40,6 +43,11 @@ char* GetTime() {
   TwoDigits(GT_Minutes, timeText + 3);
   timeText[5] = 0;
   return timeText;
+}
+
+void toolkit::internal::ResetGetTime() {
+  GT_Hours = GT_Minutes = GT_Seconds = GT_Hundreths = 0;
+  std::memset(timeText, 0, sizeof timeText);
 }
 
 TORVA_TOOLKIT_END

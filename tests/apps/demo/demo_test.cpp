@@ -12,6 +12,7 @@
 #include "host/headless/headless.h"
 #include "host/headless/headless_screen.h"
 #include "pc/keycodes.h"
+#include "toolkit_reset.h"
 
 namespace {
 
@@ -19,6 +20,12 @@ namespace fs = std::filesystem;
 
 class DemoTest : public ::testing::Test {
  protected:
+  DemoTest() { Reset(); }
+  ~DemoTest() override { Reset(); }
+  static void Reset() {
+    ToolkitReset();
+    DemoReset();
+  }
   void SetUp() override {
     old = fs::current_path();
     dir = fs::temp_directory_path() / ("torva-demo-unit-" + std::to_string(getpid()));

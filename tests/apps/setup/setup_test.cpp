@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "toolkit/dialog/editor_fixture.h"
+#include "toolkit_reset.h"
 #include "pc/heap.h"
 #include "setup_fixture.h"
 
@@ -20,12 +21,11 @@ namespace {
 
 class SetupTest : public StationDir {
  protected:
-  SetupTest() {
-    VC_Record = VideoData{};
-    MSE_Events = MouseEventWords{};
-    MSE_MouseFl = 0;
-    while (PopCursor() == 0) {
-    }
+  SetupTest() { Reset(); }
+  ~SetupTest() override { Reset(); }
+  static void Reset() {
+    ToolkitReset();
+    SetupReset();
   }
 
   // Runs the program with the script given so far; the exit status.

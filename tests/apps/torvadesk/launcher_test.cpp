@@ -17,6 +17,8 @@
 #include "menu_expectations.h"
 #include "pc/bios_video.h"
 #include "pc/keycodes.h"
+#include "text_window.h"
+#include "toolkit_reset.h"
 #include "torvadesk.h"
 
 namespace launcher_test {
@@ -50,6 +52,13 @@ bool BlankScreen() {
 
 class LauncherTest : public ::testing::Test {
  protected:
+  LauncherTest() { Reset(); }
+  ~LauncherTest() override { Reset(); }
+  static void Reset() {
+    ToolkitReset();
+    textwin::Reset();
+    TorvaDeskReset();
+  }
   void SetUp() override {
     session.runProgram = [this](const std::string& program) {
       EXPECT_TRUE(BlankScreen()) << "the screen is cleared before " << program;
@@ -64,45 +73,28 @@ class LauncherTest : public ::testing::Test {
   int childStatus = 0;
 };
 
-TEST_F(LauncherTest, TheButtonTables) {
-  struct Expected {
-    int upperRow, leftCol, lowerRow, rightCol, pRow;
-  };
-  const Expected expected[] = {
-      {3, 6, 3, 14, 3}, {6, 5, 8, 14, 7}, {10, 5, 12, 14, 11}, {14, 5, 16, 14, 15}, {18, 5, 20, 14, 19}};
+// The program's own button table, against what the menu shows: with the
+// focus on a button the cursor stands on its label, inside the button's area.
+TEST_F(LauncherTest, EachButtonsAreaHoldsItsLabel) {
+  const char* const labels[kMenuButtons] = {"OnLine", "Setup", "Config", "!About", "QUIT"};
   for (int i = 0; i < kMenuButtons; ++i) {
     const MouseButtonData& b = menu_buttons[i];
-    const Expected& e = expected[i];
-    EXPECT_EQ(b.UpperRow, e.upperRow) << i;
-    EXPECT_EQ(b.LeftCol, e.leftCol) << i;
-    EXPECT_EQ(b.LowerRow, e.lowerRow) << i;
-    EXPECT_EQ(b.RightCol, e.rightCol) << i;
-    EXPECT_EQ(b.PRow, e.pRow) << i;
-    EXPECT_EQ(b.PCol, 6) << i;
-    EXPECT_EQ(std::string(b.Prompt), "") << i;
-    EXPECT_EQ(b.BoxFlag, 0) << i;
-    EXPECT_EQ(b.ActiveFlag, 0) << i;
-    EXPECT_EQ(b.EventInfo, 0) << i;
-    EXPECT_EQ(menu_fields[i].FieldType, FT_MOUSEBUTTON) << i;
-    EXPECT_EQ(menu_fields[i].Structure1, &menu_buttons[i]) << i;
-    EXPECT_EQ(menu_fields[i].Structure2, nullptr) << i;
-  }
-  EXPECT_EQ(menu_fields[kMenuButtons].Structure1, nullptr);
-  // Before the first run: the table's own colours and no key list.
-  if (menu_buttons[0].ExitKeys == nullptr) {
-    for (const MouseButtonData& b : menu_buttons) {
-      EXPECT_EQ(b.NColor, 0x78);
-      EXPECT_EQ(b.RColor, 0x79);
-      EXPECT_EQ(b.ExitKeys, nullptr);
-    }
+    for (int tab = 0; tab < i; ++tab) session.Key(key::kTab);
+    session.Then([&b, i, label = std::string(labels[i])] {
+      ExpectMenu(i);
+      const bios::CursorInfo cursor = bios::GetCursor(0);
+      EXPECT_TRUE(b.UpperRow <= cursor.row && cursor.row <= b.LowerRow && b.LeftCol <= cursor.col &&
+                  cursor.col <= b.RightCol)
+          << label;
+      std::string area;  // the area's cells on the cursor's row
+      for (int col = b.LeftCol; col <= b.RightCol; ++col) area += static_cast<char>(headless::CharAt(cursor.row, col));
+      EXPECT_NE(area.find(label), std::string::npos) << label << " in \"" << area << "\"";
+    });
+    for (int tab = 0; tab < i; ++tab) session.Key(key::kShiftTab);
   }
   Quit();
   EXPECT_EQ(Run(), 0);
-  for (const MouseButtonData& b : menu_buttons) {
-    EXPECT_EQ(b.NColor, 0x17);
-    EXPECT_EQ(b.RColor, 0x17);
-    EXPECT_EQ(b.ExitKeys, mb_exit_keys);
-  }
+  EXPECT_TRUE(session.ScriptDone());
 }
 
 TEST_F(LauncherTest, PaintsTheMainScreen) {

@@ -40,12 +40,6 @@ class BoxTest : public ConsoleTest {
     // A screen of dots, each row in its own colour, to tell touched cells.
     for (int row = 0; row < 25; ++row) WriteChar(0x20 + row, row, 0, 80, '.');
   }
-  void TearDown() override {
-    SetUserBox(0x2B, 0x2B, 0x2B, 0x2B, 0x2D, 0x2D, 0x7C, 0x7C);
-    SetUserBoxLine(0x2B, 0x2B, 0x2B, 0x2B);
-    SetShadowColor(0);
-    ConsoleTest::TearDown();
-  }
   // The character expected at a cell: from `expected` where it names one, else the dot.
   void ExpectScreen(const std::function<int(int, int)>& expected, int attr, const std::string& what) {
     for (int row = 0; row < 25; ++row) {
@@ -274,7 +268,6 @@ TEST_F(BoxTest, DialogColours) {
   EXPECT_EQ(D_NColor, 0x17);
   EXPECT_EQ(D_RColor, 0x71);
   EXPECT_EQ(D_HColor, 0x1F);
-  SetDialogColor(0x07, 0x70, 0x0F);
 }
 
 }  // namespace

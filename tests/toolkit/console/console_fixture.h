@@ -1,5 +1,4 @@
-// A fresh PC for each console test, and the toolkit's globals put back to
-// their start values (they outlive a test in one process).
+// A fresh PC for each console test, and the toolkit as a program finds it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,26 +13,19 @@
 #include "host/headless/headless.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "toolkit/toolkit_fixture.h"
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public ToolkitTest {
  protected:
   void SetUp() override { Power({}); }
-  void TearDown() override {
-    VC_BufferTouchHook = nullptr;
-    session.reset();
-  }
+  void TearDown() override { session.reset(); }
 
-  // Powers the PC on with the settings; the next write detects afresh.
+  // Powers the PC on with the settings and starts the toolkit afresh; the
+  // next write detects the adapter.
   void Power(const pc::Settings& settings) {
     session.reset();
     session.emplace(settings);
-    VC_Record = VideoData{};
-    MSE_MouseFl = 0;
-    VC_BufferTouchHook = nullptr;
-    while (PopCursor() == 0) {
-    }
-    while (ScrPop(1) == 0) {
-    }
+    ToolkitReset();
   }
 
   // Both text buffer segments, whole.

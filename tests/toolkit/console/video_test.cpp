@@ -11,6 +11,7 @@
 #include "host/headless/headless_screen.h"
 #include "pc/bios_video.h"
 #include "pc/mouse_driver.h"
+#include "pc/ports.h"
 
 namespace {
 
@@ -72,16 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"VgaMono50", Adapter::VGAMono, 50, 7, 0, -1, {7, 7, 0, 50, 80, 0xB000, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConsoleTest, GlobalsAreTheRecordsFields) {
-  const VideoData* record = VideoConfig();
-  VC_Mode = 0x55;
-  VC_Retrace = 1;
-  EXPECT_EQ(record->Mode, 0x55);
-  EXPECT_EQ(record->Retrace, 1);
-  // Seven 16-bit fields in order, nothing between them.
-  static_assert(sizeof(VideoData) == 14);
-  EXPECT_EQ(reinterpret_cast<const char*>(&VC_Segment) - reinterpret_cast<const char*>(&VC_Monitor), 10);
-  VC_Retrace = 0;
+// A program may change the configuration through the record VideoConfig
+// hands out: the writes follow it.
+TEST_F(ConsoleTest, WritesFollowTheRecordVideoConfigReturns) {
+  VideoData* record = VideoConfig();
+  const std::uint16_t page0 = pc::Memory(pc::kColourSegment).Word(0);
+  record->Page = 1;
+  WriteOffset(0x4F, 0, 'p');
+  EXPECT_EQ(pc::Memory(pc::kColourSegment).Word(4096), Cell('p', 0x4F));
+  EXPECT_EQ(pc::Memory(pc::kColourSegment).Word(0), page0);
+  EXPECT_EQ(ports::StatusPortReads(), 0u);
+  record->Retrace = 1;
+  WriteOffset(0x4F, 2, 'q');
+  EXPECT_EQ(pc::Memory(pc::kColourSegment).Word(4098), Cell('q', 0x4F));
+  EXPECT_GE(ports::StatusPortReads(), 2u);
 }
 
 TEST_F(ConsoleTest, VideoDetectsOnceVideoConfigAgain) {
@@ -250,28 +255,45 @@ TEST_F(ConsoleTest, RetraceStoresAndAdvances) {
   EXPECT_EQ(Retrace(Cell('W', 0x2F), 0xFFFE), 0);
 }
 
-// The same drawing, stored directly and through the retrace wait.
-TEST_F(ConsoleTest, RetraceWritesMatchDirectWrites) {
-  const auto draw = [] {
-    Cls(0x1F, 0, 0, 24, 79);
-    WriteScreen(0x1E, 1, 1, "Retrace\nwait");
-    WriteChar(0x2A, 3, 0, 100, 0xB1);
-    WriteOffLen(0x30, 800, 6, "ab");
-    WriteOffset(0x4F, 1000, 'o');
-    Box(0x1F, 0, 10, 10, 15, 30);
-    Shadow(0, 10, 10, 15, 30);
-    std::uint8_t state = 0;
-    std::uint8_t cells[4 * 6 * 2];
-    Window(0x70, 11, 11, 14, 16, &state, cells);
+// With VC_Retrace 1 every cell a routine stores waits for the start of a
+// retrace: the status port is read until it shows the display, then until it
+// shows the retrace, at least two reads a cell. With 0 the port is never
+// read. The cells come out the same either way.
+TEST_F(ConsoleTest, RetraceWaitsOnTheStatusPortForEveryCell) {
+  struct Case {
+    const char* name;
+    unsigned long cells;
+    std::function<void()> draw;
   };
-  draw();
-  const headless::Image direct = headless::ScreenImage();
-  Power({});
-  Video();
-  VC_Retrace = 1;
-  draw();
-  VC_Retrace = 0;
-  EXPECT_EQ(headless::DiffImages(direct, headless::ScreenImage()), "");
+  const Case cases[] = {
+      {"Cls", 25 * 80, [] { Cls(0x1F, 0, 0, 24, 79); }},
+      {"WriteScreen", 11, [] { WriteScreen(0x1E, 1, 1, "Retrace\nwait"); }},
+      {"WriteChar", 100, [] { WriteChar(0x2A, 3, 0, 100, 0xB1); }},
+      {"WriteOffLen", 6, [] { WriteOffLen(0x30, 800, 6, "ab"); }},
+      {"WriteOffset", 1, [] { WriteOffset(0x4F, 1000, 'o'); }},
+      {"Box", 2 * 21 + 2 * 4, [] { Box(0x1F, 0, 10, 10, 15, 30); }},
+      {"Shadow", 6 + 19, [] { Shadow(0, 10, 10, 15, 30); }},
+      {"Window", 4 * 6,
+       [] {
+         std::uint8_t state = 0;
+         std::uint8_t cells[4 * 6 * 2];
+         Window(0x70, 11, 11, 14, 16, &state, cells);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Power({});
+    WriteChar(0x07, 12, 0, 80, '.');  // something for Shadow and Window to keep
+    c.draw();
+    EXPECT_EQ(ports::StatusPortReads(), 0u);
+    const headless::Image direct = headless::ScreenImage();
+    Power({});
+    WriteChar(0x07, 12, 0, 80, '.');
+    VC_Retrace = 1;
+    c.draw();
+    EXPECT_GE(ports::StatusPortReads(), 2 * c.cells);
+    EXPECT_EQ(headless::DiffImages(direct, headless::ScreenImage()), "");
+  }
 }
 
 struct MouseCase {

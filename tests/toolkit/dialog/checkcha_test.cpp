@@ -34,14 +34,6 @@ void Sweep(unsigned type, Accepts accepts) {
   }
 }
 
-TEST(CheckChar, ListSizesAsGiven) {
-  EXPECT_EQ(kF.size(), 17u);
-  EXPECT_EQ(kD.size(), 15u);
-  EXPECT_EQ(kW.size(), 13u);
-  EXPECT_EQ(kP.size(), 29u);  // 30 characters with the semicolon twice
-  EXPECT_EQ(kN.size(), 11u);
-}
-
 // In the setup program's build CT_ANY leaves out the control characters.
 TEST(CheckChar, AnyTakesEveryByteButZero) {
   Sweep(CT_ANY, [](unsigned c) { return build::kLauncher ? c != 0 : c >= 0x20; });

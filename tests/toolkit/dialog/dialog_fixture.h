@@ -18,6 +18,7 @@
 #include "input/keyb.h"
 #include "input/misr.h"
 #include "pc/keycodes.h"
+#include "toolkit/toolkit_fixture.h"
 
 namespace dialog_test {
 
@@ -101,10 +102,9 @@ struct ButtonDialog {
   FieldsEvent event{};
 };
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public ToolkitTest {
  protected:
   void SetUp() override {
-    MSE_Events = MouseEventWords{};
     probe_calls.clear();
     test_check = nullptr;
     // Grey keys and keypad Enter arrive as they were scripted.

@@ -1,5 +1,4 @@
-// A fresh PC for each editor test, and the toolkit's globals that outlive a
-// test put back to their start values.
+// A fresh PC for each editor test, and the toolkit as a program finds it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,23 +18,10 @@
 #include "pc/bios_video.h"
 #include "pc/keycodes.h"
 #include "pc/mouse_driver.h"
+#include "toolkit/toolkit_fixture.h"
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public ToolkitTest {
  protected:
-  EditorTest() {
-    VC_Record = VideoData{};
-    MSE_Events = MouseEventWords{};
-    MSE_MouseFl = 0;
-    GE_CharTable = 0;
-    while (PopCursor() == 0) {
-    }
-  }
-  ~EditorTest() override {
-    DisableMouseIsr();
-    MSE_Events = MouseEventWords{};
-    MSE_MouseFl = 0;
-  }
-
   // Turns the mouse paths on: the driver found, the recorder installed.
   static void MouseOn() {
     CheckMouse();

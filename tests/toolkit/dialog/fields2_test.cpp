@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/cursor.h"
 #include "dialog/calendar.h"
 #include "dialog/lined.h"
 #include "dialog/listwnd.h"
@@ -149,6 +150,22 @@ TEST_F(Fields2Test, TheFocusedButtonIsActiveAndHoldsTheCursor) {
   EXPECT_TRUE(session.ScriptDone());
   EXPECT_EQ(d.buttons[1].ActiveFlag, 0);  // HandleMB cleared it on Enter
   EXPECT_EQ(bios::GetCursor(0).shape, 0x2000);  // and the run put the cursor back
+}
+
+// A run the script leaves waiting ends in the headless front's exception:
+// the cursor the run saved is put back on the way out, and nothing of the
+// run stays on the cursor stack.
+TEST_F(Fields2Test, ARunLeftByAnExceptionPutsTheCursorBack) {
+  ButtonDialog d;
+  bios::SetCursorShape(kCursorHidden);
+  bios::SetCursorPos(0, 20, 5);
+  Fields2(FLDS_OPEN, d.table.data(), &d.event);
+  EXPECT_THROW(Fields2(FLDS_RUN, d.table.data(), &d.event), headless::ScriptExhausted);
+  const bios::CursorInfo cursor = bios::GetCursor(0);
+  EXPECT_EQ(cursor.shape, kCursorHidden);
+  EXPECT_EQ(cursor.row, 20);
+  EXPECT_EQ(cursor.col, 5);
+  EXPECT_EQ(PopCursor(), -1);
 }
 
 TEST_F(Fields2Test, EnterMovesOnFromALineEditorAndEndsOnAButton) {

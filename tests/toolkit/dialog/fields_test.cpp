@@ -15,16 +15,10 @@ namespace {
 class FieldsTest : public EditorTest {
  protected:
   FieldsTest() {
-    F_Insert = 0;
-    F_Beep = 0;
     for (auto& b : bufs) b.fill(0);
     for (int i = 0; i < 3; ++i) {
       form[i] = InputFields{4 + 2 * i, 2, prompts[i], 4 + 2 * i, 20, bufs[i].data(), 6, CT_ANY, nullptr, nullptr};
     }
-  }
-  ~FieldsTest() override {
-    F_Insert = 0;
-    F_Beep = 0;
   }
   int Run(int count = 3) { return Fields(0x1E, 0x4F, count, form, key::kF10, key::kF1); }
   std::string Buf(int i) const { return bufs[i].data(); }
@@ -165,6 +159,21 @@ TEST_F(FieldsTest, NoMemoryPaintsNothingAndKeepsNothing) {
     EXPECT_EQ(headless::DiffImages(before, headless::ScreenImage()), "") << allowed;
     EXPECT_EQ(session.Waits(), 0);
   }
+}
+
+// A form the script leaves waiting ends in the headless front's exception:
+// its blocks are freed, the cursor is as it was, and neither the form nor
+// its dialog left an entry on the cursor stack.
+TEST_F(FieldsTest, AFormLeftByAnExceptionLeavesNothingBehind) {
+  SetCurPos(24, 70);
+  const std::uint16_t shape = Shape();
+  const long live = pc::LiveAllocations();
+  EXPECT_THROW(Run(), headless::ScriptExhausted);
+  EXPECT_EQ(pc::LiveAllocations(), live);
+  EXPECT_EQ(bios::GetCursor(0).row, 24);
+  EXPECT_EQ(bios::GetCursor(0).col, 70);
+  EXPECT_EQ(Shape(), shape);
+  EXPECT_EQ(PopCursor(), -1);
 }
 
 }  // namespace

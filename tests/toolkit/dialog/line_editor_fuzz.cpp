@@ -13,6 +13,7 @@
 #include "input/misr.h"
 #include "pc/bios_keyboard.h"
 #include "pc/keycodes.h"
+#include "toolkit_reset.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ void Run(headless::Session& session, LineEditorData& r, Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static headless::Session session;
   keyboard::Clear();
+  ToolkitReset();
   Input in{data, size};
 
   LineEditorData r;

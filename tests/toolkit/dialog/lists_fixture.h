@@ -16,8 +16,9 @@
 #include "input/misr.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
+#include "toolkit/toolkit_fixture.h"
 
-class ListsTest : public ::testing::Test {
+class ListsTest : public ToolkitTest {
  protected:
   explicit ListsTest(const pc::Settings& settings = {}) : session(settings) {
     VideoConfig();

@@ -18,6 +18,7 @@
 #include "pc/keycodes.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
+#include "toolkit_reset.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ void Step(headless::Session& session, Record& w, Control control, Bytes& in, con
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes in(data, size);
   headless::Session session;
+  ToolkitReset();
   session.Clock().step = 5000;  // a pause of the mouse handling takes a few readings
   VideoConfig();
   KB_Enhanced = 1;

@@ -320,7 +320,6 @@ TEST_F(ScrollWindowTest, BarCharsAreTheirOwn) {
   Make20(50);
   EXPECT_EQ(Chars(2, 61, 1), "\x04");
   EXPECT_EQ(Chars(3, 61, 1), "\xB2");
-  ScrollWindow(SW_BARCHARS, nullptr, 0xB0, 0xDB);
 }
 
 TEST_F(ScrollWindowTest, TooSmallForBars) {

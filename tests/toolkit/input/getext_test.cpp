@@ -7,6 +7,7 @@
 
 #include "input/getext.h"
 #include "pc/keycodes.h"
+#include "toolkit/toolkit_fixture.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ struct Selection {
   const std::vector<Entry>* entries;
 };
 
-class CharTables : public ::testing::TestWithParam<Selection> {
- protected:
-  void TearDown() override { GE_CharTable = 0; }
-};
+class CharTables : public ToolkitTestWithParam<Selection> {};
 
 TEST_P(CharTables, EveryScanCodeGivesItsCharacterOrTheKeyBack) {
   const Selection selection = GetParam();
@@ -81,10 +79,7 @@ struct Lookup {
   std::uint16_t expected;
 };
 
-class Lookups : public ::testing::TestWithParam<Lookup> {
- protected:
-  void TearDown() override { GE_CharTable = 0; }
-};
+class Lookups : public ToolkitTestWithParam<Lookup> {};
 
 TEST_P(Lookups, Result) {
   GE_CharTable = GetParam().charTable;

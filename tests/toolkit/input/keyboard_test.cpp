@@ -10,14 +10,12 @@
 #include "pc/bios_keyboard.h"
 #include "pc/keycodes.h"
 #include "pc/memory.h"
+#include "toolkit/toolkit_fixture.h"
 
 namespace {
 
-class Keyboard : public ::testing::Test {
+class Keyboard : public ToolkitTest {
  protected:
-  void SetUp() override { KB_Enhanced = 0; }
-  void TearDown() override { KB_Enhanced = 0; }
-
   static void Type(std::initializer_list<std::uint16_t> words) {
     for (std::uint16_t w : words) keyboard::Push(w);
   }
@@ -111,7 +109,7 @@ struct Detection {
   int expected;
 };
 
-class EnhancedDetection : public ::testing::TestWithParam<Detection> {};
+class EnhancedDetection : public ToolkitTestWithParam<Detection> {};
 
 TEST_P(EnhancedDetection, AnswersAndStores) {
   const Detection d = GetParam();
@@ -122,7 +120,6 @@ TEST_P(EnhancedDetection, AnswersAndStores) {
   KB_Enhanced = 7;
   EXPECT_EQ(CheckEnhancedKeyb(), d.expected);
   EXPECT_EQ(KB_Enhanced, d.expected);
-  KB_Enhanced = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(

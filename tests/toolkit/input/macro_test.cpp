@@ -13,6 +13,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
+#include "toolkit/toolkit_fixture.h"
 
 namespace {
 
@@ -93,10 +94,9 @@ int backgroundCalls = 0;
 void CountTrap() { ++trapCalls; }
 void CountBackground() { ++backgroundCalls; }
 
-class Macros : public ::testing::Test {
+class Macros : public ToolkitTest {
  protected:
   void SetUp() override {
-    MCR_Init(0, nullptr);
     reports = &heard;
     trapCalls = backgroundCalls = 0;
     liveBefore = pc::LiveAllocations();
@@ -109,9 +109,6 @@ class Macros : public ::testing::Test {
       while (MCR_MacroExist(key)) MCR_UnRegisterMacro(key);
     }
     for (std::uint16_t key : traps) MCR_UnRegisterTrapKey(key);
-    MCR_UnRegisterBackF();
-    MCR_MacroEnable();
-    MCR_Init(0, nullptr);
     EXPECT_EQ(pc::LiveAllocations(), liveBefore) << "heap entries left behind";
     reports = nullptr;
   }
@@ -379,6 +376,19 @@ TEST_F(Macros, TrapKeyWhileItsFunctionRunsIsSwallowed) {
   EXPECT_EQ(innerKeys, (Keys{0, K('x')}));
 }
 
+// A trap function left by an exception (its reads found the script used
+// up) is not running any more: the key traps again.
+TEST_F(Macros, TrapKeyAfterATrapFunctionLeftByAnException) {
+  Trap(F9, TrapThatReads);
+  innerKeys.clear();
+  session.Key(F9);
+  EXPECT_THROW(GetKey(), headless::ScriptExhausted);
+  session.Keys({F9, K('x'), K('y')});
+  EXPECT_EQ(GetKey(), 0);
+  EXPECT_EQ(trapCalls, 2);
+  EXPECT_EQ(innerKeys, (Keys{K('x'), K('y')}));
+}
+
 // ---- the disabled flag
 
 TEST_F(Macros, DisabledKeysAreOrdinaryAndPlaybackGoesOn) {
@@ -507,6 +517,19 @@ TEST_F(Recording, ReportFunctionReadsKeysWithMacrosDisabled) {
   EXPECT_EQ(innerKeys, (Keys{F3, F8}));
   ASSERT_NE(Recorded(), nullptr);
   EXPECT_EQ(Recorded()->keys, (Keys{K('a'), 0}));
+}
+
+// A report function left by an exception while asked for a recording: the
+// macro keys are on again afterwards.
+TEST_F(Recording, MacrosOnAfterAReportFunctionLeftByAnException) {
+  Macro(F3, {K('m')});
+  StartWith(F2, 4);
+  heard.whileAsked = ReadTwoKeys;
+  session.Key(F8);
+  EXPECT_THROW(GetKey(), headless::ScriptExhausted);
+  heard.whileAsked = nullptr;
+  session.Key(F3);
+  EXPECT_EQ(Poll(1), Keys{K('m')});
 }
 
 TEST_F(Recording, NoMemoryForTheRecordedMacroLosesIt) {

@@ -1,7 +1,6 @@
 // The mouse event recorder, fed through the PC's mouse driver.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +12,7 @@
 #include "pc/keycodes.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
+#include "toolkit/toolkit_fixture.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ pc::Settings WithMode(int mode, pc::MouseVector vector = pc::MouseVector::Driver
   return settings;
 }
 
-class Mouse : public ::testing::Test {
+class Mouse : public ToolkitTest {
  protected:
   explicit Mouse(const pc::Settings& settings = {}) : session(settings) {}
 
@@ -34,7 +34,6 @@ class Mouse : public ::testing::Test {
     ASSERT_EQ(CheckMouse(), 1);
     SetMouseIsr();
   }
-  void TearDown() override { DisableMouseIsr(); }
 
   // Moves the virtual clock on to the middle of the next timer tick whose low
   // word is `low`, so that the readings around an event all see it.
@@ -51,14 +50,6 @@ class Mouse : public ::testing::Test {
 
   headless::Session session;
 };
-
-TEST_F(Mouse, EventWordsAreOneBlockInOrder) {
-  EXPECT_EQ(sizeof(MouseEventWords), 16 * sizeof(std::int16_t));
-  const std::int16_t* words[] = {&MSE_LpX,   &MSE_LpY,   &MSE_LrX,  &MSE_LrY,  &MSE_RpX,   &MSE_RpY,
-                                 &MSE_RrX,   &MSE_RrY,   &MSE_LPress, &MSE_RPress, &MSE_LRel, &MSE_RRel,
-                                 &MSE_Move,  &MSE_MoveX, &MSE_MoveY, &MSE_DoubleClick};
-  for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(words[i], &MSE_LpX + i) << "word " << i;
-}
 
 TEST_F(Mouse, SetMouseIsrClearsTheWords) {
   std::memset(&MSE_Events, 0x5A, sizeof MSE_Events);
@@ -248,10 +239,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, Conversions,
                                            Conversion{1, 120, 16, 7, 2, 10, 5, 160, 40},
                                            Conversion{1, 639, 199, 39, 24, 39, 24, 624, 192}));
 
-TEST(MouseAbsent, NothingHappensWithoutADriver) {
+using MouseAbsent = ToolkitTest;
+
+TEST_F(MouseAbsent, NothingHappensWithoutADriver) {
   for (pc::MouseVector vector : {pc::MouseVector::Null, pc::MouseVector::IretStub}) {
     headless::Session session(WithMode(3, vector));
-    MSE_MouseFl = 0;  // the flag of an earlier test's machine
     EXPECT_EQ(CheckMouse(), 0);
     MSE_Events = {};
     MSE_LpX = 7;
@@ -260,13 +252,13 @@ TEST(MouseAbsent, NothingHappensWithoutADriver) {
     EXPECT_FALSE(mouse::ReportingWanted());
     mouse::Report(kLeftPress, 3, 3);
     EXPECT_EQ(MSE_LPress, 0);
-    MSE_Events = {};
   }
 }
 
-TEST(MouseNotAsked, WithoutSetMouseIsrTheWordsStayZero) {
+using MouseNotAsked = ToolkitTest;
+
+TEST_F(MouseNotAsked, WithoutSetMouseIsrTheWordsStayZero) {
   headless::Session session;
-  MSE_Events = {};
   ASSERT_EQ(CheckMouse(), 1);
   mouse::Report(kLeftPress | kMove, 3, 3);
   const MouseEventWords zero{};

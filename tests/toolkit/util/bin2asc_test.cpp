@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/toolkit_fixture.h"
+
 namespace {
 
 struct Case {
@@ -12,9 +14,8 @@ struct Case {
   const char* text;
 };
 
-class Bin2AsciiTest : public ::testing::Test {
+class Bin2AsciiTest : public ToolkitTest {
  protected:
-  void TearDown() override { SetBin2AsciiDel(','); }
   static std::string Text(std::int32_t v) {
     char buffer[15];
     std::memset(buffer, 0x55, sizeof buffer);

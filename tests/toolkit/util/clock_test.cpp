@@ -4,12 +4,15 @@
 #include <string>
 
 #include "host/headless/headless.h"
+#include "toolkit/toolkit_fixture.h"
 #include "util/dates.h"
 #include "util/gettime.h"
 
 namespace {
 
-TEST(GetDate, FillsTheModuleRecordFromDos) {
+using Clock = ToolkitTest;
+
+TEST_F(Clock, GetDateFillsTheModuleRecordFromDos) {
   headless::Session s;
   s.Clock().Set(pc::LocalTime{2024, 2, 29, 4, 12, 0, 0, 0});
   DateData* d = GetDate();
@@ -25,7 +28,7 @@ TEST(GetDate, FillsTheModuleRecordFromDos) {
   EXPECT_EQ(d->WeekDay, 5);
 }
 
-TEST(GetTime, TextAndGlobals) {
+TEST_F(Clock, GetTimeTextAndGlobals) {
   struct {
     int h, m, sec, hs;
     const char* text;
