@@ -9,11 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/terminal/capabilities.h"
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/linux_console.h"
 #include "host/terminal/renderer.h"
 #include "host/terminal/tty.h"
 #include "host/terminal/visible_page.h"
@@ -36,11 +37,12 @@ std::int64_t NowMillis() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-RenderOptions OptionsFromEnvironment() {
-  RenderOptions options;
-  const char* colorterm = std::getenv("COLORTERM");
-  options.truecolor = colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
-  return options;
+// What the terminal in TERM can do, as the environment and the console's
+// font change it; false, with what is missing, when it cannot be used.
+bool TerminalFromEnvironment(Capabilities& caps, std::string& why) {
+  if (!ReadTerminfo(std::getenv("TERM"), caps, why)) return false;
+  ApplyEnvironment(caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), LocaleIsUtf8());
+  return true;
 }
 
 class TerminalFront final : public pc::Front {
@@ -208,12 +210,19 @@ class TerminalFront final : public pc::Front {
 
 int RunOnTerminal(int (*program)()) {
   std::string why;
-  if (!tty::Open(why)) {
+  Capabilities terminal;
+  if (!TerminalFromEnvironment(terminal, why)) {
+    std::fprintf(stderr, "%s: cannot use this terminal: %s\n", program_invocation_short_name, why.c_str());
+    return 1;
+  }
+  if (!tty::Open(terminal, why)) {
     std::fprintf(stderr, "%s: needs a terminal: %s\n", program_invocation_short_name, why.c_str());
     return 1;
   }
+  // On a virtual console, what its font cannot show goes as ASCII.
+  if (const auto covered = ConsoleFontCoverage(tty::Fd())) terminal.glyphMissing = MissingGlyphs(*covered);
   pc::Reset();  // the machine powers on with the screen
-  TerminalFront front(OptionsFromEnvironment());
+  TerminalFront front(RenderOptions{std::move(terminal)});
   front.Start();
   pc::SetFront(&front);
   // Put back on the way out, also when the program throws.

@@ -17,6 +17,7 @@
 #include "pc/cp437.h"
 #include "scene.h"
 #include "vterm_screen.h"
+#include "support/terminal_entry.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(NcursesComparison, FullFrameIsNoLargerThanNcursesWrites) {
     ASSERT_TRUE(shown == glyph || (glyph == U' ' && shown == 0)) << "cell " << k;
   }
 
-  host::Renderer renderer;
+  host::Renderer renderer({terminal_entry::Xterm16()});
   const std::string ours = renderer.Frame(page.View());
 
   std::cout << "full frame: renderer " << ours.size() << " bytes (clear and cursor included), ncurses "

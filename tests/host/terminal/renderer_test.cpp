@@ -13,6 +13,7 @@
 #include "scene.h"
 #include "support/dos_colours.h"
 #include "vterm_screen.h"
+#include "support/terminal_entry.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ class RenderTest : public ::testing::Test {
   std::string Mismatches() const { return ::Mismatches(term, 25, 80, page); }
 
   scene::Page page = scene::Mixed();
-  host::Renderer renderer;
+  host::Renderer renderer{{terminal_entry::Xterm16()}};
   VtermScreen term;
 };
 
@@ -253,7 +254,9 @@ TEST_F(RenderTest, ClearedScreensReadBack) {
 }
 
 TEST(RenderTruecolor, ExactVgaPalette) {
-  host::Renderer renderer({.truecolor = true});
+  host::Capabilities caps = terminal_entry::Xterm16();
+  host::ApplyEnvironment(caps, nullptr, "truecolor", true);
+  host::Renderer renderer({caps});
   VtermScreen term;
   scene::Page page;
   for (int k = 0; k < 2000; ++k) page.Put(k / 80, k % 80, static_cast<std::uint8_t>('A' + k % 26), static_cast<std::uint8_t>(k * 7));
@@ -265,7 +268,7 @@ TEST(RenderTruecolor, ExactVgaPalette) {
 }
 
 TEST(RenderMono, MonochromeAttributeMeanings) {
-  host::Renderer renderer;
+  host::Renderer renderer({terminal_entry::Xterm16()});
   VtermScreen term;
   scene::Page page(25, 80, true);
   const std::uint8_t attrs[] = {0x00, 0x07, 0x0F, 0x70, 0x78, 0x01, 0x09, 0x87, 0x8F, 0xF0, 0x80, 0x88, 0x17, 0x71, 0x02};
@@ -304,7 +307,7 @@ struct SizeCase {
 
 TEST(RenderSize, ClippedOrExtendedToTheTerminal) {
   for (const SizeCase size : {SizeCase{30, 100}, SizeCase{20, 60}, SizeCase{25, 81}, SizeCase{1, 1}}) {
-    host::Renderer renderer;
+    host::Renderer renderer({terminal_entry::Xterm16()});
     renderer.Resize(size.rows, size.cols);
     VtermScreen term(size.rows, size.cols);
     scene::Page page = scene::Mixed();
@@ -357,7 +360,7 @@ TEST_F(RenderTest, TypingAtAVisibleCursorIsCheap) {
 
 TEST(RenderRows, FiftyRowPageShownWholeOrClipped) {
   for (const int termRows : {50, 25}) {
-    host::Renderer renderer;
+    host::Renderer renderer({terminal_entry::Xterm16()});
     renderer.Resize(termRows, 80);
     VtermScreen term(termRows, 80);
     scene::Page page(50, 80);
