@@ -402,16 +402,11 @@ int Renderer::Repeat(int index) {
   if (!wrapPending_ && end == cols_) --end;
   const int count = end - col;
   if (count < 2) return 0;
+  // rep takes a character of one byte (%c): terminals repeat no other.
   const GlyphOut& g = glyphs_[want_[index].glyph];
-  std::string bytes;
-  if (g.length == 1) {
-    bytes = rep_(static_cast<unsigned char>(g.bytes[0]), count);
-  } else if (caps_.rep.starts_with("%p1%c")) {
-    // A glyph of several bytes in place of the entry's one-byte character.
-    bytes.assign(g.bytes, g.length);
-    bytes += rep_('x', count).substr(1);
-  }
-  if (bytes.empty() || bytes.size() >= static_cast<std::size_t>(count) * g.length) return 0;
+  if (g.length != 1) return 0;
+  const std::string& bytes = rep_(static_cast<unsigned char>(g.bytes[0]), count);
+  if (bytes.empty() || bytes.size() >= static_cast<std::size_t>(count)) return 0;
   Charset(g.lineDrawing);
   out_ += bytes;
   MarkShown(index, index + count);
