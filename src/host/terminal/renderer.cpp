@@ -398,8 +398,10 @@ int Renderer::Repeat(int index) {
   const int row = index / cols_, col = index % cols_;
   int end = col + 1;
   while (end < cols_ && want_[row * cols_ + end] == want_[index]) ++end;
-  // The last cell of the screen is written alone, where wrapping matters.
-  if (!wrapPending_ && end == cols_) --end;
+  // The last cell of the screen is written alone, where wrapping matters;
+  // and a repeat never stops one short of the last column, which libvterm
+  // (and the terminals built on it) takes for a pending wrap.
+  if ((!wrapPending_ && end == cols_) || end == cols_ - 1) --end;
   const int count = end - col;
   if (count < 2) return 0;
   // rep takes a character of one byte (%c): terminals repeat no other.
