@@ -68,9 +68,10 @@ class LauncherE2E : public ::testing::Test {
     fs::remove_all(dir);
   }
 
-  // The launcher as the pane's process, after noting the terminal's modes.
-  void Start(const std::string& after = "") {
-    std::string command = "sh -c 'stty -g > tty.before; ";
+  // The launcher as the pane's process, after noting the terminal's modes
+  // (and running `before`).
+  void Start(const std::string& after = "", const std::string& before = "") {
+    std::string command = "sh -c 'stty -g > tty.before; " + before;
     command += after.empty() ? "exec ./torvadesk'" : "./torvadesk; " + after + "'";
     term = std::make_unique<tmux::Session>(command, dir.string());
     ASSERT_TRUE(term->WaitFor([this] { return ShowsMenu(); })) << term->Screen();
@@ -306,6 +307,26 @@ TEST_F(LauncherE2E, ChildEndingsChangeNothingButTheMenusReturn) {
     ASSERT_EQ(Ran("SETUP.EXE").size(), 3u) << tail;
     ExpectMenuBackAndWorking();
   }
+}
+
+// Modes a shell or a child may leave on: a scroll region, insert mode,
+// origin mode, line drawing in G0 and G1 shifted in, reverse screen, mouse
+// reporting of all motion.
+constexpr char kLeftoverModes[] = "printf \"\\033[5;10r\\033[4h\\033[?6h\\033(0\\033)0\\016\\033[?5h\\033[?1003h\"; ";
+
+TEST_F(LauncherE2E, ModesLeftOnAtStartDoNotBreakTheMenu) {
+  Start("", kLeftoverModes);  // Start waits for the whole menu, the focus in place
+  EXPECT_EQ(term->Format("#{mouse_all_flag}#{mouse_any_flag}"), "00");
+  ExpectMenuBackAndWorking();
+}
+
+TEST_F(LauncherE2E, ModesAChildLeavesOnDoNotBreakTheMenu) {
+  StandIn("SETUP.EXE", kLeftoverModes);
+  Start();
+  term->Keys({"Tab", "Enter"});
+  ASSERT_EQ(Ran("SETUP.EXE").size(), 3u);
+  ExpectMenuBackAndWorking();
+  EXPECT_EQ(term->Format("#{mouse_all_flag}#{mouse_any_flag}"), "00");
 }
 
 // A full-screen child of ours hands the terminal back cleanly.
