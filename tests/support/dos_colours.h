@@ -49,4 +49,29 @@ constexpr int NearestAnsi(std::uint32_t rgb) {
   return best;
 }
 
+// The 256-colour index of 16-255 nearest to the VGA colour of an ANSI index.
+constexpr int NearestIndex256(int ansi) {
+  int best = 16;
+  long bestDistance = -1;
+  for (int index = 16; index < 256; ++index) {
+    long d = 0;
+    for (int shift : {16, 8, 0}) {
+      const long delta = static_cast<long>(RgbOf256(index) >> shift & 0xFF) - static_cast<long>(kVgaOfAnsi[ansi] >> shift & 0xFF);
+      d += delta * delta;
+    }
+    if (bestDistance < 0 || d < bestDistance) {
+      best = index;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// How bright a DOS colour looks on a monochrome monitor (relative luminance
+// of its VGA colour, times 1000).
+constexpr int Luma(int colour) {
+  const std::uint32_t rgb = kVgaOfAnsi[Ansi(colour)];
+  return 299 * static_cast<int>(rgb >> 16) + 587 * static_cast<int>(rgb >> 8 & 0xFF) + 114 * static_cast<int>(rgb & 0xFF);
+}
+
 }  // namespace dos_colours

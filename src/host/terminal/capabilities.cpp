@@ -23,9 +23,9 @@ struct ManualFact {
   const char* resetModes;   // modes left on that terminfo has no string for
 };
 
-// Origin mode off (DECOM), normal screen (DECSCNM), G0 ASCII and shifted in
-// (ISO 2022): DEC's VT100 modes, which every emulation below follows.
-constexpr char kDecResets[] = "\x1b[?6l\x1b[?5l\x1b(B\x0f";
+// Normal screen (DECSCNM) and origin mode off (DECOM): DEC's VT100 modes,
+// which every emulation below follows, as do its charsets (ISO 2022).
+constexpr char kDecResets[] = "\x1b[?5;6l";
 
 constexpr ManualFact kManualFacts[] = {
     // "SGR 90..97 set foreground to bright"; there is no bright background

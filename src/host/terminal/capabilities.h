@@ -38,7 +38,8 @@ struct Capabilities {
   // Scroll region (to reset one left behind) and insert mode off.
   std::string csr, rmir;
   // Modes a shell or child may leave on that terminfo has no string for
-  // (origin mode, reverse screen), as the manual gives them.
+  // (origin mode, reverse screen), as the manual gives them; with them, the
+  // terminal has ISO 2022 charsets, and G0 goes back to ASCII, shifted in.
   std::string resetModes;
 
   // Line drawing: the pairs of the alternate character set, its switch and

@@ -100,7 +100,7 @@ bool ParseSgr(std::string_view s, Sgr& sgr) {
   while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == ';')) ++end;
   if (end >= s.size() || s[end] != 'm') return false;
   sgr = {s.substr(0, csi), s.substr(csi + 2, end - csi - 2), s.substr(end + 1)};
-  return sgr.before.find('\x1b') == std::string_view::npos && sgr.after.find('\x1b') == std::string_view::npos;
+  return sgr.after.find("\x1b[") == std::string_view::npos;
 }
 
 // The pen strings one after another. Where every one is an SGR, as one:
@@ -232,11 +232,18 @@ void Renderer::Invalidate() { valid_ = false; }
 // (insert mode, origin mode, reverse screen, charsets, the scroll region),
 // autowrap as the renderer relies on it, default pen, all clear.
 std::string Renderer::Prologue() {
-  std::string s = caps_.rmir + caps_.resetModes + caps_.enacs;
+  std::string s = caps_.rmir + caps_.resetModes;
   if (csr_.Present()) s += csr_(0, rows_ - 1);
   s += wrapPending_ ? caps_.smam : caps_.rmam;
-  if (lineDrawing_) s += caps_.rmacs;
-  s += caps_.sgr0;
+  const std::string charsets = caps_.enacs + caps_.sgr0;
+  s += charsets;
+  if (!caps_.resetModes.empty()) {
+    // G0 ASCII (ESC ( B) and shifted in (SI), where the strings above do not.
+    if (charsets.find("\x1b(B") == std::string::npos) s += "\x1b(B";
+    if (charsets.find('\x0f') == std::string::npos) s += '\x0f';
+  } else if (lineDrawing_) {
+    s += caps_.rmacs;
+  }
   s += !caps_.clear.empty() ? caps_.clear : cup_(0, 0) + caps_.ed;
   return s;
 }
@@ -259,7 +266,8 @@ std::string Renderer::Frame(const PageView& page) {
     pen_ = Cell{};
     penKnown_ = true;
     lineDrawingOn_ = 0;
-    cursorRow_ = cursorCol_ = -1;
+    // clear homes the cursor; ed alone leaves it where cup put it.
+    cursorRow_ = cursorCol_ = 0;
     cursorVisible_ = cursorShape_ = -1;
     valid_ = true;
   }
@@ -283,8 +291,10 @@ void Renderer::Picture(const PageView& page) {
       for (; c < cols; ++c, cell += 2) {
         const std::uint8_t ch = cell[0];
         const Pen& pen = pens[cell[1]];
-        const bool blank = pen.hide || ch == 0x00 || ch == 0xFF;
-        want[c] = Cell{blank ? std::uint8_t{' '} : ch, pen.fg, pen.bg, pen.style};
+        // Intensity shows on no blank: a bold blank is a blank.
+        const bool blank = pen.hide || ch == 0x00 || ch == 0xFF || ch == ' ';
+        want[c] = blank ? Cell{' ', pen.fg, pen.bg, static_cast<std::uint8_t>(pen.style & ~kBold)}
+                        : Cell{ch, pen.fg, pen.bg, pen.style};
       }
     }
     std::fill(want + c, want + cols_, Cell{});
@@ -421,7 +431,8 @@ bool Renderer::WriteThrough(int row, int from, int to, std::string& bytes) const
   if (!penKnown_ || to - from > 8) return false;
   for (int k = from; k < to; ++k) {
     const Cell& cell = shown_[row * cols_ + k];
-    if (cell.fg != pen_.fg || cell.bg != pen_.bg || cell.style != pen_.style) return false;
+    const bool samePen = cell.style == pen_.style || (cell.glyph == ' ' && cell.style == (pen_.style & ~kBold));
+    if (cell.fg != pen_.fg || cell.bg != pen_.bg || !samePen) return false;
     const GlyphOut& g = glyphs_[cell.glyph];
     if (lineDrawing_ && lineDrawingOn_ != static_cast<int>(g.lineDrawing)) return false;
     bytes.append(g.bytes, g.length);
@@ -509,6 +520,9 @@ const std::string& Renderer::BackgroundString(std::uint8_t colour) {
 
 void Renderer::SetPen(const Cell& pen) {
   if (penKnown_ && pen.fg == pen_.fg && pen.bg == pen_.bg && pen.style == pen_.style) return;
+  // A blank looks the same in the bold pen: keep it rather than reset.
+  if (penKnown_ && pen.glyph == ' ' && pen.fg == pen_.fg && pen.bg == pen_.bg && pen.style == (pen_.style & ~kBold))
+    return;
   const auto styles = [this](std::uint8_t bits) {
     return std::string(bits & kBlink ? caps_.blink : "") + (bits & kBold ? caps_.bold : "") +
            (bits & kUnderline ? caps_.smul : "") + (bits & kReverse ? caps_.rev : "");

@@ -66,7 +66,7 @@ TEST(Capabilities, RecordOfEachEntry) {
     // Padding is for terminals without flow control; nothing keeps it.
     EXPECT_EQ(caps.cup.find("$<"), std::string::npos) << caps.cup;
     EXPECT_EQ(caps.sgr0.find("$<"), std::string::npos) << caps.sgr0;
-    EXPECT_NE(caps.resetModes.find("\x1b[?6l"), std::string::npos);  // origin mode off
+    EXPECT_NE(caps.resetModes.find("\x1b[?5;6l"), std::string::npos);  // reverse screen and origin mode off
   }
   // The Linux console shapes its cursor with CSI ? n c.
   const Capabilities linux = terminal_entry::Load("linux");

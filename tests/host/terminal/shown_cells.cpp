@@ -22,11 +22,6 @@ struct Expected {
 
 bool IsBlank(std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
 
-int Luma(int dos) {
-  const std::uint32_t rgb = dos_colours::kVgaOfAnsi[Ansi(dos)];
-  return 299 * static_cast<int>(rgb >> 16) + 587 * static_cast<int>(rgb >> 8 & 0xFF) + 114 * static_cast<int>(rgb & 0xFF);
-}
-
 bool HasColour(const host::Capabilities& caps) { return caps.colors >= 8 && !caps.setaf.empty(); }
 
 // The attribute in DOS colours: monochrome meanings on a mono page.
@@ -52,7 +47,7 @@ Expected Expect(std::uint8_t ch, std::uint8_t attr, bool mono, const host::Capab
              false, false};
   if (!HasColour(caps)) {
     // A monochrome monitor: the brighter colour is the text's.
-    e.reverse = Luma(look.bg) > Luma(look.fg);
+    e.reverse = dos_colours::Luma(look.bg) > dos_colours::Luma(look.fg);
     e.bold = (look.fg & 8) != 0;
     if (!mono && look.fg == look.bg) e.ch = U' ';
   } else if (caps.colors == 8 && caps.setafBright.empty()) {
@@ -117,7 +112,7 @@ std::string Mismatches(const render_test::VtermScreen& term, int termRows, int t
         const Expected e = Expect(ch, attr, page.Mono(), caps);
         ok = GlyphOk(t.ch, e, ch, caps) && ColourOk(t.fg, t.fgRgb, e.fg, caps) &&
              ColourOk(t.bg, t.bgRgb, e.bg, caps) && t.blink == e.blink && t.underline == e.underline &&
-             t.bold == e.bold && t.reverse == e.reverse;
+             (e.ch == U' ' || t.bold == e.bold) && t.reverse == e.reverse;  // intensity shows on no blank
         what = "char " + std::to_string(ch) + " attr " + std::to_string(attr);
       }
       if (!ok && shown++ < 8) out << "(" << r << "," << c << ") " << what << ": " << Describe(t) << "\n";
