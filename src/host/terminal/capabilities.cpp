@@ -173,7 +173,6 @@ bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why) {
   caps.BE = String("BE");
   caps.BD = String("BD");
   caps.kmous = String("kmous");
-  caps.XM = String("XM");
 
   if (const ManualFact* fact = FactFor(caps.term)) {
     if (fact->setafBright != nullptr && caps.colors == 8) caps.setafBright = fact->setafBright;

@@ -46,8 +46,8 @@ struct Capabilities {
   // its enabling.
   std::string acsc, smacs, rmacs, enacs;
 
-  // Bracketed paste on/off; the mouse (its key, and the mode switch).
-  std::string BE, BD, kmous, XM;
+  // Bracketed paste on/off; the mouse (the key its reports start with).
+  std::string BE, BD, kmous;
 
   // Glyphs: UTF-8 where the locale's codeset is; else frames through acsc
   // and every other glyph as its ASCII stand-in. In UTF-8, the code page 437

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -91,6 +92,17 @@ TEST(Capabilities, TheEnvironmentChangesColourAndGlyphs) {
   // An entry that declares RGB takes direct colour through its own setaf.
   const Capabilities direct = terminal_entry::Load("xterm-direct");
   EXPECT_TRUE(direct.direct);
+}
+
+TEST(Capabilities, TheLocaleSaysWhetherGlyphsGoAsUtf8) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string keep = saved ? saved : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_TRUE(host::LocaleIsUtf8());
+  setenv("LC_ALL", "C", 1);
+  EXPECT_FALSE(host::LocaleIsUtf8());
+  if (saved) setenv("LC_ALL", keep.c_str(), 1);
+  else unsetenv("LC_ALL");
 }
 
 struct RefusalCase {

@@ -622,6 +622,18 @@ TEST(TerminalFront, RefusesATerminalItCannotUseBeforeTouchingIt) {
   }
 }
 
+// The Linux console has no alternate screen: the last screen stays, with
+// the cursor on its bottom row, as curses programs leave it.
+TEST(TerminalFront, WithoutAnAlternateScreenTheLastScreenStays) {
+  tmux::Session s(kProbe, "", "linux");
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  s.Key("C-q");
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.Format("#{cursor_y}"), "24");
+  EXPECT_NE(s.Screen().find("READY"), std::string::npos) << s.Screen();  // tmux's own line scrolled the top away
+}
+
 // CPU time of a process in clock ticks.
 long CpuTicks(int pid) {
   const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
