@@ -12,6 +12,7 @@
 #include "host/terminal/renderer.h"
 #include "host/terminal/visible_page.h"
 #include "pc/keycodes.h"
+#include "../tests/support/terminal_entry.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ struct FullScreenList {
 void RenderKey(benchmark::State& state, std::uint16_t key) {
   headless::Session session;
   FullScreenList list;
-  host::Renderer renderer;
+  host::Renderer renderer({terminal_entry::Xterm16()});
   std::vector<std::uint8_t> wrapped;
   const auto frame = [&] { return renderer.Frame(host::VisiblePage(wrapped)); };
   frame();

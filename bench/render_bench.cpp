@@ -6,12 +6,13 @@
 
 #include "../tests/host/terminal/scene.h"
 #include "host/terminal/renderer.h"
+#include "../tests/support/terminal_entry.h"
 
 namespace {
 
 void BM_RenderFullFrame(benchmark::State& state) {
   const scene::Page page = scene::Mixed();
-  host::Renderer renderer;
+  host::Renderer renderer({terminal_entry::Xterm16()});
   std::size_t bytes = 0;
   for (auto _ : state) {
     renderer.Invalidate();
@@ -27,7 +28,7 @@ BENCHMARK(BM_RenderFullFrame);
 // A different cell each time, anywhere on the screen; the bytes averaged.
 void BM_RenderOneCellChange(benchmark::State& state) {
   scene::Page page = scene::Mixed();
-  host::Renderer renderer;
+  host::Renderer renderer({terminal_entry::Xterm16()});
   renderer.Frame(page.View());
   std::size_t bytes = 0, most = 0;
   int cell = 0;
@@ -47,7 +48,7 @@ BENCHMARK(BM_RenderOneCellChange);
 
 void BM_RenderNoChange(benchmark::State& state) {
   const scene::Page page = scene::Mixed();
-  host::Renderer renderer;
+  host::Renderer renderer({terminal_entry::Xterm16()});
   renderer.Frame(page.View());
   std::size_t bytes = 0;
   for (auto _ : state) {

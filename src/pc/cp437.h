@@ -103,6 +103,25 @@ inline constexpr auto kGlyphUtf8 = [] {
   return table;
 }();
 
+// The nearest ASCII character to every glyph, for a terminal that cannot
+// show the glyph itself: letters without their accents, frames as - = | +,
+// shades as . : #.
+inline constexpr std::array<char, 256> kAsciiStandIn = [] {
+  constexpr char kTable[] =
+      " oo*****#o#mfdd*><|!PS_|^v><L-^v"
+      " !\"#$%&'()*+,-./0123456789:;<=>?"
+      "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+      "`abcdefghijklmnopqrstuvwxyz{|}~^"
+      "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+      "aiounNao?--%%!<>.:#|++++++|+++++"
+      "++++-++++++++=+++++++++++++#_||\""
+      "aBGpEsutFTOd8oen=+><||/~o..vn2# ";
+  static_assert(sizeof kTable == 257);
+  std::array<char, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = kTable[b];
+  return table;
+}();
+
 // Decodes one UTF-8 sequence at s[i] (well-formed source text assumed),
 // advancing i.
 constexpr char32_t DecodeUtf8(const char* s, std::size_t& i) {

@@ -2,6 +2,9 @@
 // from the renderer's own table.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace dos_colours {
 
 // The ANSI index of DOS colour 0-15: blue and red, cyan and brown trade
@@ -9,6 +12,66 @@ namespace dos_colours {
 constexpr int Ansi(int colour) {
   constexpr int kSwapped[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kSwapped[colour & 7] + (colour & 8);
+}
+
+// The VGA palette by ANSI index.
+inline constexpr std::array<std::uint32_t, 16> kVgaOfAnsi = {
+    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+
+// The colour xterm's 256-colour palette gives an index of 16-255: the
+// 6 x 6 x 6 cube, then 24 greys.
+constexpr std::uint32_t RgbOf256(int index) {
+  if (index >= 232) {
+    const auto v = static_cast<std::uint32_t>(8 + 10 * (index - 232));
+    return v << 16 | v << 8 | v;
+  }
+  constexpr std::uint32_t kLevel[6] = {0, 95, 135, 175, 215, 255};
+  const int i = index - 16;
+  return kLevel[i / 36] << 16 | kLevel[i / 6 % 6] << 8 | kLevel[i % 6];
+}
+
+// The ANSI index of the VGA colour nearest to a colour.
+constexpr int NearestAnsi(std::uint32_t rgb) {
+  int best = 0;
+  long bestDistance = -1;
+  for (int a = 0; a < 16; ++a) {
+    long d = 0;
+    for (int shift : {16, 8, 0}) {
+      const long delta = static_cast<long>(rgb >> shift & 0xFF) - static_cast<long>(kVgaOfAnsi[a] >> shift & 0xFF);
+      d += delta * delta;
+    }
+    if (bestDistance < 0 || d < bestDistance) {
+      best = a;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// The 256-colour index of 16-255 nearest to the VGA colour of an ANSI index.
+constexpr int NearestIndex256(int ansi) {
+  int best = 16;
+  long bestDistance = -1;
+  for (int index = 16; index < 256; ++index) {
+    long d = 0;
+    for (int shift : {16, 8, 0}) {
+      const long delta = static_cast<long>(RgbOf256(index) >> shift & 0xFF) - static_cast<long>(kVgaOfAnsi[ansi] >> shift & 0xFF);
+      d += delta * delta;
+    }
+    if (bestDistance < 0 || d < bestDistance) {
+      best = index;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// How bright a DOS colour looks on a monochrome monitor (relative luminance
+// of its VGA colour, times 1000).
+constexpr int Luma(int colour) {
+  const std::uint32_t rgb = kVgaOfAnsi[Ansi(colour)];
+  return 299 * static_cast<int>(rgb >> 16) + 587 * static_cast<int>(rgb >> 8 & 0xFF) + 114 * static_cast<int>(rgb & 0xFF);
 }
 
 }  // namespace dos_colours

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "pc/cp437.h"
+#include "support/dos_colours.h"
 
 namespace tmux {
 namespace {
@@ -25,7 +26,8 @@ void ApplySgr(const std::string& params, PaneCell& pen) {
     else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
     else if (v == 49) pen.bg = -1;
     else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
-      (v == 38 ? pen.fg : pen.bg) = p[i + 2];
+      const int index = p[i + 2];
+      (v == 38 ? pen.fg : pen.bg) = index < 16 ? index : dos_colours::NearestAnsi(dos_colours::RgbOf256(index));
       i += 2;
     }
   }

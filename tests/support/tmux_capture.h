@@ -8,7 +8,9 @@ namespace tmux {
 
 struct PaneCell {
   char32_t ch = U' ';
-  int fg = -1, bg = -1;  // ANSI index; -1 the terminal's default
+  // ANSI index 0-15 of the VGA colour shown (a 256-colour index of 16-255
+  // counts as the VGA colour nearest to it); -1 the terminal's default.
+  int fg = -1, bg = -1;
   bool blink = false;
 };
 

@@ -15,7 +15,7 @@ class Session {
   // Runs `command` with sh in `dir` (empty: the current directory) as the
   // pane's only process (exec), with TERM set to `term`. The pane stays after
   // the program ends, so its exit status can be read.
-  explicit Session(const std::string& command, const std::string& dir = "", const std::string& term = "xterm",
+  explicit Session(const std::string& command, const std::string& dir = "", const std::string& term = "tmux-256color",
                    int cols = 80, int rows = 25);
   ~Session();
   Session(const Session&) = delete;

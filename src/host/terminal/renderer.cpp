@@ -2,98 +2,223 @@
 
 #include <algorithm>
 #include <array>
-
-#include "pc/cp437.h"
+#include <cctype>
+#include <string_view>
 
 namespace host {
 namespace {
 
 constexpr std::uint8_t kDefault = 0xFF;
-constexpr std::uint8_t kBlink = 1, kUnderline = 2;
+constexpr std::uint8_t kBlink = 1, kUnderline = 2, kBold = 4, kReverse = 8;
 
 // DOS colour number to ANSI: blue and red, cyan and brown trade places.
-constexpr std::array<std::uint8_t, 8> kAnsiOfDos = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int AnsiOfDos(int dos) {
+  constexpr int kSwapped[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kSwapped[dos & 7] + (dos & 8);
+}
 
 // The VGA palette in ANSI order.
 constexpr std::array<std::uint32_t, 16> kVgaOfAnsi = {
     0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
     0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 
-// The pen of every attribute. A glyph of ' ' in a pen hides the character
-// (mono invisible); 0 shows it.
-struct Pen {
-  std::uint8_t glyph, fg, bg, style;
+constexpr int Channel(std::uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); }
+
+// The colour of a 256-colour index above 15: the 6 x 6 x 6 cube, then the
+// grey ramp (the xterm palette every 256-colour terminal shares).
+constexpr std::uint32_t RgbOfIndex(int index) {
+  if (index >= 232) {
+    const auto v = static_cast<std::uint32_t>(8 + 10 * (index - 232));
+    return v << 16 | v << 8 | v;
+  }
+  constexpr int kLevel[6] = {0, 95, 135, 175, 215, 255};
+  const int i = index - 16;
+  return static_cast<std::uint32_t>(kLevel[i / 36]) << 16 | static_cast<std::uint32_t>(kLevel[i / 6 % 6]) << 8 |
+         static_cast<std::uint32_t>(kLevel[i % 6]);
+}
+
+// Each VGA colour (ANSI order) as its nearest index of 16-255, so that it
+// looks the same whatever the user's palette for 0-15.
+constexpr std::array<std::uint8_t, 16> kCubeOfAnsi = [] {
+  std::array<std::uint8_t, 16> cube{};
+  for (int a = 0; a < 16; ++a) {
+    int best = 16, bestDistance = 1 << 30;
+    for (int index = 16; index < 255; ++index) {
+      int d = 0;
+      for (int shift : {16, 8, 0}) {
+        const int delta = Channel(kVgaOfAnsi[a], shift) - Channel(RgbOfIndex(index), shift);
+        d += delta * delta;
+      }
+      if (d < bestDistance) {
+        best = index;
+        bestDistance = d;
+      }
+    }
+    cube[a] = static_cast<std::uint8_t>(best);
+  }
+  return cube;
+}();
+
+// Brightness of a DOS colour as a monochrome monitor shows it.
+constexpr int Luma(int dos) {
+  const std::uint32_t rgb = kVgaOfAnsi[AnsiOfDos(dos)];
+  return 299 * Channel(rgb, 16) + 587 * Channel(rgb, 8) + 114 * Channel(rgb, 0);
+}
+
+// What an attribute shows, in DOS colours.
+struct Look {
+  bool hide;
+  int fg, bg;
+  bool blink, underline;
 };
 
-constexpr std::array<Pen, 256> MakeColourPens() {
-  std::array<Pen, 256> pens{};
-  for (int a = 0; a < 256; ++a) {
-    pens[a] = {0, static_cast<std::uint8_t>(kAnsiOfDos[a & 7] + (a & 8)), kAnsiOfDos[a >> 4 & 7],
-               static_cast<std::uint8_t>(a & 0x80 ? kBlink : 0)};
-  }
-  return pens;
-}
+constexpr Look ColourLook(int a) { return {false, a & 15, a >> 4 & 7, (a & 0x80) != 0, false}; }
 
 // Monochrome meanings: 0x00 invisible, 0x70 reverse, foreground 1 on
 // background 0 underlined, bit 3 intensity, bit 7 blink; all else normal.
-constexpr std::array<Pen, 256> MakeMonoPens() {
-  std::array<Pen, 256> pens{};
-  for (int a = 0; a < 256; ++a) {
-    const std::uint8_t blink = a & 0x80 ? kBlink : 0;
-    const std::uint8_t bright = a & 8 ? 15 : 7;
-    switch (a & 0x77) {
-      case 0x00: pens[a] = {' ', 0, 0, blink}; break;
-      case 0x70: pens[a] = {0, 0, 7, blink}; break;
-      case 0x01: pens[a] = {0, bright, 0, static_cast<std::uint8_t>(blink | kUnderline)}; break;
-      default: pens[a] = {0, bright, 0, blink}; break;
+constexpr Look MonoLook(int a) {
+  const bool blink = a & 0x80;
+  const int bright = a & 8 ? 15 : 7;
+  switch (a & 0x77) {
+    case 0x00: return {true, 0, 0, blink, false};
+    case 0x70: return {false, 0, 7, blink, false};
+    case 0x01: return {false, bright, 0, blink, true};
+    default: return {false, bright, 0, blink, false};
+  }
+}
+
+// A parsed SGR string: bytes before it (a charset switch in some sgr0),
+// its parameters, bytes after it.
+struct Sgr {
+  std::string_view before, params, after;
+};
+
+bool ParseSgr(std::string_view s, Sgr& sgr) {
+  const std::size_t csi = s.find("\x1b[");
+  if (csi == std::string_view::npos) return false;
+  std::size_t end = csi + 2;
+  while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == ';')) ++end;
+  if (end >= s.size() || s[end] != 'm') return false;
+  sgr = {s.substr(0, csi), s.substr(csi + 2, end - csi - 2), s.substr(end + 1)};
+  return sgr.after.find("\x1b[") == std::string_view::npos;
+}
+
+// The pen strings one after another. Where every one is an SGR, as one:
+// the parameters of a CSI m apply in order, so the join means the same.
+std::string Combine(std::initializer_list<std::string_view> parts) {
+  std::string before, params, after, plain;
+  bool sgrs = true, first = true;
+  for (std::string_view part : parts) {
+    if (part.empty()) continue;
+    plain += part;
+    Sgr sgr;
+    if (!sgrs || !ParseSgr(part, sgr)) {
+      sgrs = false;
+      continue;
     }
+    before += sgr.before;
+    if (!first) params += ';';
+    params += sgr.params;
+    after += sgr.after;
+    first = false;
   }
-  return pens;
-}
-constexpr std::array<Pen, 256> kColourPens = MakeColourPens();
-constexpr std::array<Pen, 256> kMonoPens = MakeMonoPens();
-
-void AppendNumber(std::string& s, int n) {
-  char digits[12];
-  int k = 0;
-  do {
-    digits[k++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (k > 0) s += digits[--k];
+  if (!sgrs || first) return plain;
+  return before + "\x1b[" + params + "m" + after;
 }
 
-// CSI n final, with the parameter left out where it is 1 (the default).
-std::string Csi(int n, char final) {
-  std::string s = "\x1b[";
-  if (n != 1) AppendNumber(s, n);
-  s += final;
-  return s;
+void Consider(std::string& best, bool& found, const std::string& candidate) {
+  if (!found || candidate.size() < best.size()) best = candidate;
+  found = true;
 }
 
-// An absolute position parameter (0-based in, 1-based out, empty for 1).
-void AppendPosition(std::string& s, int zeroBased) {
-  if (zeroBased > 0) AppendNumber(s, zeroBased + 1);
-}
-
-std::string Cup(int row, int col) {
-  std::string s = "\x1b[";
-  AppendPosition(s, row);
-  if (col > 0) {
-    s += ';';
-    AppendPosition(s, col);
-  }
-  s += 'H';
-  return s;
-}
-
-void Consider(std::string& best, std::string candidate) {
-  if (candidate.size() < best.size()) best = std::move(candidate);
+// n times the one-step string, for short moves.
+bool Repeated(const std::string& step, int n, std::string& bytes) {
+  if (step.empty() || n > 4) return false;
+  bytes.clear();
+  for (int k = 0; k < n; ++k) bytes += step;
+  return true;
 }
 
 }  // namespace
 
-Renderer::Renderer(RenderOptions options) : options_(options) {}
+const std::string& Renderer::Expansion::operator()(int p1, int p2) {
+  const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(p1)) << 32 | static_cast<std::uint32_t>(p2);
+  auto it = byValue_.find(key);
+  if (it == byValue_.end()) it = byValue_.emplace(key, Expand(cap_, p1, p2)).first;
+  return it->second;
+}
+
+Renderer::Renderer(RenderOptions options)
+    : caps_(std::move(options.terminal)),
+      glyphs_(ChooseGlyphs(caps_)),
+      cup_(caps_.cup),
+      hpa_(caps_.hpa),
+      vpa_(caps_.vpa),
+      cuf_(caps_.cuf),
+      cub_(caps_.cub),
+      cuu_(caps_.cuu),
+      cud_(caps_.cud),
+      ech_(caps_.ech),
+      rep_(caps_.rep),
+      setaf_(caps_.setaf),
+      setab_(caps_.setab),
+      setafBright_(caps_.setafBright),
+      ss_(caps_.Ss),
+      csr_(caps_.csr) {
+  const bool colour = caps_.colors >= 8 && !caps_.setaf.empty() && !caps_.setab.empty();
+  colours_ = !colour                            ? Colours::None
+             : caps_.direct                     ? Colours::Direct
+             : caps_.colors >= 256              ? Colours::Cube
+             : caps_.colors >= 16 || setafBright_.Present() ? Colours::Sixteen
+                                                            : Colours::Eight;
+  for (int a = 0; a < 256; ++a) {
+    colourPens_[a] = PenOf(a, false);
+    monoPens_[a] = PenOf(a, true);
+  }
+  lineDrawing_ = std::ranges::any_of(glyphs_, [](const GlyphOut& g) { return g.lineDrawing; });
+  sgr0LeavesIt_ = !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != std::string::npos;
+  wrapPending_ = caps_.am && caps_.xenl;
+  Sgr rmul;
+  rmulOnly_ = ParseSgr(caps_.rmul, rmul) && rmul.params == "24";
+}
+
+Renderer::Pen Renderer::PenOf(int attr, bool monoPage) const {
+  const Look look = monoPage ? MonoLook(attr) : ColourLook(attr);
+  std::uint8_t style = (look.blink ? kBlink : 0) | (look.underline ? kUnderline : 0);
+  Pen pen{look.hide, kDefault, kDefault, 0};
+  switch (colours_) {
+    case Colours::None:
+      // A monochrome monitor: the brighter of the two colours is the
+      // text's, intensity is bit 3, and text in its own background colour
+      // is hidden.
+      if (Luma(look.bg) > Luma(look.fg)) style |= kReverse;
+      if (look.fg & 8) style |= kBold;
+      if (!monoPage && look.fg == look.bg) pen.hide = true;
+      break;
+    case Colours::Eight:
+      pen.fg = static_cast<std::uint8_t>(AnsiOfDos(look.fg & 7));
+      pen.bg = static_cast<std::uint8_t>(AnsiOfDos(look.bg));
+      if (look.fg & 8) style |= kBold;
+      break;
+    case Colours::Sixteen:
+    case Colours::Direct:
+      pen.fg = static_cast<std::uint8_t>(AnsiOfDos(look.fg));
+      pen.bg = static_cast<std::uint8_t>(AnsiOfDos(look.bg));
+      break;
+    case Colours::Cube:
+      pen.fg = kCubeOfAnsi[AnsiOfDos(look.fg)];
+      pen.bg = kCubeOfAnsi[AnsiOfDos(look.bg)];
+      break;
+  }
+  // What the terminal cannot show, or cannot end again, is left out.
+  const bool resets = !caps_.sgr0.empty();
+  if (!resets || caps_.blink.empty()) style &= ~kBlink;
+  if (!resets || caps_.smul.empty()) style &= ~kUnderline;
+  if (!resets || caps_.bold.empty()) style &= ~kBold;
+  if (!resets || caps_.rev.empty()) style &= ~kReverse;
+  pen.style = style;
+  return pen;
+}
 
 void Renderer::Resize(int rows, int cols) {
   rows_ = std::max(rows, 1);
@@ -102,6 +227,26 @@ void Renderer::Resize(int rows, int cols) {
 }
 
 void Renderer::Invalidate() { valid_ = false; }
+
+// Before a full repaint: modes a shell or a child may have left on put back
+// (insert mode, origin mode, reverse screen, charsets, the scroll region),
+// autowrap as the renderer relies on it, default pen, all clear.
+std::string Renderer::Prologue() {
+  std::string s = caps_.rmir + caps_.resetModes;
+  if (csr_.Present()) s += csr_(0, rows_ - 1);
+  s += wrapPending_ ? caps_.smam : caps_.rmam;
+  const std::string charsets = caps_.enacs + caps_.sgr0;
+  s += charsets;
+  if (!caps_.resetModes.empty()) {
+    // G0 ASCII (ESC ( B) and shifted in (SI), where the strings above do not.
+    if (charsets.find("\x1b(B") == std::string::npos) s += "\x1b(B";
+    if (charsets.find('\x0f') == std::string::npos) s += '\x0f';
+  } else if (lineDrawing_) {
+    s += caps_.rmacs;
+  }
+  s += !caps_.clear.empty() ? caps_.clear : cup_(0, 0) + caps_.ed;
+  return s;
+}
 
 std::string Renderer::Frame(const PageView& page, const PagePlacement& at) {
   // Most frames find nothing changed: compare the cells as given before
@@ -116,13 +261,14 @@ std::string Renderer::Frame(const PageView& page, const PagePlacement& at) {
 
   out_.clear();
   if (!valid_) {
-    // Autowrap on (runs write through line ends), default pen, all clear:
-    // from here the terminal shows what shown_ says.
-    out_ = "\x1b[?7h\x1b[m\x1b[2J";
+    // From here the terminal shows what shown_ says.
+    out_ = Prologue();
     shown_.assign(static_cast<std::size_t>(rows_) * cols_, Cell{});
     pen_ = Cell{};
     penKnown_ = true;
-    cursorRow_ = cursorCol_ = -1;
+    lineDrawingOn_ = 0;
+    // clear homes the cursor; ed alone leaves it where cup put it.
+    cursorRow_ = cursorCol_ = 0;
     cursorVisible_ = cursorShape_ = -1;
     valid_ = true;
   }
@@ -136,8 +282,22 @@ std::string Renderer::Frame(const PageView& page, const PagePlacement& at) {
   return out_;
 }
 
+std::string Renderer::Notice(const std::vector<std::string>& lines) {
+  Invalidate();
+  std::string s = Prologue() + caps_.civis;
+  const int count = std::min(static_cast<int>(lines.size()), rows_);
+  const int top = (rows_ - count) / 2;
+  for (int i = 0; i < count; ++i) {
+    const std::string& line = lines[static_cast<std::size_t>(i)];
+    const int length = std::min(static_cast<int>(line.size()), cols_);
+    s += cup_(top + i, (cols_ - length) / 2);
+    s.append(line, 0, static_cast<std::size_t>(length));
+  }
+  return s;
+}
+
 void Renderer::Picture(const PageView& page, const PagePlacement& at) {
-  const auto& pens = page.mono ? kMonoPens : kColourPens;
+  const auto& pens = page.mono ? monoPens_ : colourPens_;
   want_.assign(static_cast<std::size_t>(rows_) * cols_, Cell{});
   // The terminal cells [top, bottom) x [left, right) show the page.
   const int top = std::max(at.top, at.top - at.firstRow), left = std::max(at.left, 0);
@@ -149,20 +309,16 @@ void Renderer::Picture(const PageView& page, const PagePlacement& at) {
     for (int c = left; c < right; ++c, cell += 2) {
       const std::uint8_t ch = cell[0];
       const Pen& pen = pens[cell[1]];
-      const bool blank = pen.glyph != 0 || ch == 0x00 || ch == 0xFF;
-      want[c] = Cell{blank ? std::uint8_t{' '} : ch, pen.fg, pen.bg, pen.style};
+      // Intensity shows on no blank: a bold blank is a blank.
+      const bool blank = pen.hide || ch == 0x00 || ch == 0xFF || ch == ' ';
+      want[c] = blank ? Cell{' ', pen.fg, pen.bg, static_cast<std::uint8_t>(pen.style & ~kBold)}
+                      : Cell{ch, pen.fg, pen.bg, pen.style};
     }
   }
+  // Without a pending wrap, writing the last cell of the screen would
+  // scroll it: it stays unwritten unless autowrap can be turned off.
+  if (caps_.am && !caps_.xenl && caps_.rmam.empty()) want_.back() = shown_.back();
 }
-
-namespace {
-// A blank the terminal's erase gives: erase fills with the pen's colours
-// but draws no underline.
-template <typename C>
-bool Erasable(const C& cell) {
-  return cell.glyph == ' ' && !(cell.style & kUnderline);
-}
-}  // namespace
 
 void Renderer::PaintCells() {
   const int n = rows_ * cols_;
@@ -170,6 +326,13 @@ void Renderer::PaintCells() {
   for (int i = 0; i < n; ++i) remaining_ += want_[i] != shown_[i];
   if (remaining_ == 0) return;
 
+  // A blank the terminal's erase gives: erase draws no underline or
+  // reverse, and fills with the pen's colours only where the terminal has
+  // bce (else with its default colours).
+  const auto erasable = [this](const Cell& cell) {
+    return cell.glyph == ' ' && !(cell.style & (kUnderline | kReverse)) &&
+           (caps_.bce || (cell.fg == kDefault && cell.bg == kDefault));
+  };
   // Per row, where its closing run of erasable blanks starts; and whether
   // every row below is all that same blank (then erase below ends the frame).
   std::vector<int> trail(rows_);
@@ -177,7 +340,7 @@ void Renderer::PaintCells() {
   for (int r = rows_ - 1; r >= 0; --r) {
     const Cell& last = want_[r * cols_ + cols_ - 1];
     int x = cols_;
-    if (Erasable(last)) {
+    if (erasable(last)) {
       x = cols_ - 1;
       while (x > 0 && want_[r * cols_ + x - 1] == last) --x;
     }
@@ -190,11 +353,11 @@ void Renderer::PaintCells() {
     if (want_[i] == shown_[i]) continue;
     const int r = i / cols_, c = i % cols_;
     const Cell w = want_[i];
-    if (Erasable(w)) {
-      if (remaining_ > 3 && c >= trail[r] && sameBelow[r]) {
+    if (erasable(w)) {
+      if (remaining_ > 3 && c >= trail[r] && sameBelow[r] && !caps_.ed.empty()) {
         MoveTo(r, c, false);
         SetPen(w);
-        out_ += "\x1b[J";
+        out_ += caps_.ed;
         MarkShown(i, n);
         break;
       }
@@ -204,11 +367,13 @@ void Renderer::PaintCells() {
       }
       const int count = last - c + 1;
       std::string erase;
-      if (end == cols_ && count > 5) {
-        erase = "\x1b[K";
+      if (end == cols_ && count > 5 && !caps_.el.empty()) {
+        erase = caps_.el;
         last = cols_ - 1;
-      } else if (Csi(count, 'X').size() + Csi(count, 'C').size() < static_cast<std::size_t>(count)) {
-        erase = Csi(count, 'X');
+      } else if (ech_.Present()) {
+        // Erasing leaves the cursor where it was: count a move past the run.
+        const std::size_t past = cuf_.Present() ? cuf_(count).size() : static_cast<std::size_t>(count);
+        if (ech_(count).size() + past < static_cast<std::size_t>(count)) erase = ech_(count);
       }
       if (!erase.empty()) {
         MoveTo(r, c, false);
@@ -221,6 +386,10 @@ void Renderer::PaintCells() {
     }
     MoveTo(r, c, true);
     SetPen(w);
+    if (const int repeated = Repeat(i); repeated > 0) {
+      i += repeated - 1;
+      continue;
+    }
     Put(i);
   }
 }
@@ -234,63 +403,120 @@ void Renderer::MarkShown(int from, int to) {
   }
 }
 
+void Renderer::Charset(bool lineDrawing) {
+  if (!lineDrawing_ || lineDrawingOn_ == static_cast<int>(lineDrawing)) return;
+  out_ += lineDrawing ? caps_.smacs : caps_.rmacs;
+  lineDrawingOn_ = lineDrawing;
+}
+
 void Renderer::Put(int index) {
-  const cp437::Utf8& u = cp437::kGlyphUtf8[want_[index].glyph];
-  out_.append(u.bytes, u.length);
+  const GlyphOut& g = glyphs_[want_[index].glyph];
+  Charset(g.lineDrawing);
+  out_.append(g.bytes, g.length);
   if (shown_[index] != want_[index]) --remaining_;
   shown_[index] = want_[index];
   ++cursorCol_;  // cols_ after the last column: the wrap is pending
+  if (cursorCol_ == cols_ && !wrapPending_) cursorRow_ = cursorCol_ = -1;
+}
+
+int Renderer::Repeat(int index) {
+  if (!rep_.Present()) return 0;
+  const int row = index / cols_, col = index % cols_;
+  int end = col + 1;
+  while (end < cols_ && want_[row * cols_ + end] == want_[index]) ++end;
+  // The last cell of the screen is written alone, where wrapping matters;
+  // and a repeat never stops one short of the last column, which libvterm
+  // (and the terminals built on it) takes for a pending wrap.
+  if ((!wrapPending_ && end == cols_) || end == cols_ - 1) --end;
+  const int count = end - col;
+  if (count < 2) return 0;
+  // rep takes a character of one byte (%c): terminals repeat no other.
+  const GlyphOut& g = glyphs_[want_[index].glyph];
+  if (g.length != 1) return 0;
+  const std::string& bytes = rep_(static_cast<unsigned char>(g.bytes[0]), count);
+  if (bytes.empty() || bytes.size() >= static_cast<std::size_t>(count)) return 0;
+  Charset(g.lineDrawing);
+  out_ += bytes;
+  MarkShown(index, index + count);
+  cursorCol_ += count;
+  if (cursorCol_ == cols_ && !wrapPending_) cursorRow_ = cursorCol_ = -1;
+  return count;
 }
 
 bool Renderer::WriteThrough(int row, int from, int to, std::string& bytes) const {
   if (!penKnown_ || to - from > 8) return false;
   for (int k = from; k < to; ++k) {
     const Cell& cell = shown_[row * cols_ + k];
-    if (cell.fg != pen_.fg || cell.bg != pen_.bg || cell.style != pen_.style) return false;
-    const cp437::Utf8& u = cp437::kGlyphUtf8[cell.glyph];
-    bytes.append(u.bytes, u.length);
+    const bool samePen = cell.style == pen_.style || (cell.glyph == ' ' && cell.style == (pen_.style & ~kBold));
+    if (cell.fg != pen_.fg || cell.bg != pen_.bg || !samePen) return false;
+    const GlyphOut& g = glyphs_[cell.glyph];
+    if (lineDrawing_ && lineDrawingOn_ != static_cast<int>(g.lineDrawing)) return false;
+    bytes.append(g.bytes, g.length);
   }
   return true;
 }
 
-std::string Renderer::Horizontal(int row, int from, int to) const {
-  if (to == from) return {};
-  std::string best = "\x1b[";
-  AppendPosition(best, to);
-  best += 'G';
+bool Renderer::Horizontal(int row, int from, int to, std::string& best) {
+  best.clear();
+  if (to == from) return true;
+  bool found = false;
+  std::string candidate;
+  if (hpa_.Present()) Consider(best, found, hpa_(to));
   if (to > from) {
-    Consider(best, Csi(to - from, 'C'));
-    std::string through;
-    if (WriteThrough(row, from, to, through)) Consider(best, std::move(through));
+    if (cuf_.Present()) Consider(best, found, cuf_(to - from));
+    if (Repeated(caps_.cuf1, to - from, candidate)) Consider(best, found, candidate);
+    candidate.clear();
+    if (WriteThrough(row, from, to, candidate)) Consider(best, found, candidate);
   } else {
-    if (from - to <= 3) Consider(best, std::string(from - to, '\b'));
-    Consider(best, Csi(from - to, 'D'));
+    if (cub_.Present()) Consider(best, found, cub_(from - to));
+    if (Repeated(caps_.cub1, from - to, candidate)) Consider(best, found, candidate);
   }
-  return best;
+  return found;
+}
+
+bool Renderer::Down(int count, bool afterReturn, std::string& best) {
+  best.clear();
+  if (count == 0) return true;
+  bool found = false;
+  std::string candidate;
+  if (cud_.Present()) Consider(best, found, cud_(count));
+  // A line feed keeps the column only without output processing, so it
+  // goes after a carriage return, where either way it lands in column 0.
+  if ((afterReturn || caps_.cud1 != "\n") && Repeated(caps_.cud1, count, candidate)) Consider(best, found, candidate);
+  return found;
+}
+
+bool Renderer::Up(int count, std::string& best) {
+  best.clear();
+  bool found = false;
+  std::string candidate;
+  if (cuu_.Present()) Consider(best, found, cuu_(count));
+  if (Repeated(caps_.cuu1, count, candidate)) Consider(best, found, candidate);
+  return found;
 }
 
 void Renderer::MoveTo(int row, int col, bool forWrite) {
   if (row == cursorRow_ && col == cursorCol_) return;
-  std::string best = Cup(row, col);
+  std::string best = cup_(row, col);
+  bool found = true;
+  if (row == 0 && col == 0 && !caps_.home.empty()) Consider(best, found, caps_.home);
   if (cursorRow_ >= 0) {
     const bool pending = cursorCol_ == cols_;
     const int down = row - cursorRow_;
+    std::string vertical, horizontal;
     if (!pending) {
-      std::string relative = down > 0 ? Csi(down, 'B') : down < 0 ? Csi(-down, 'A') : std::string();
-      Consider(best, relative + Horizontal(row, cursorCol_, col));
+      const bool moved = down > 0 ? Down(down, false, vertical) : down < 0 ? Up(-down, vertical) : true;
+      if (moved && Horizontal(row, cursorCol_, col, horizontal)) Consider(best, found, vertical + horizontal);
+      if (down != 0 && vpa_.Present() && Horizontal(row, cursorCol_, col, horizontal))
+        Consider(best, found, vpa_(row) + horizontal);
     }
-    // A line feed keeps the column only without output processing, so it
-    // goes after a carriage return, where either way it lands in column 0.
-    std::string fromLeft = "\r";
-    if (down > 0) {
-      fromLeft += down <= 3 ? std::string(down, '\n') : Csi(down, 'B');
-    } else if (down < 0) {
-      fromLeft += Csi(-down, 'A');
+    if (!caps_.cr.empty()) {
+      const bool moved = down > 0 ? Down(down, true, vertical) : down < 0 ? Up(-down, vertical) : true;
+      if (moved && Horizontal(row, 0, col, horizontal)) Consider(best, found, caps_.cr + vertical + horizontal);
     }
-    Consider(best, fromLeft + Horizontal(row, 0, col));
     if (pending && down == 1 && (col > 0 || forWrite)) {
       std::string through;
-      if (WriteThrough(row, 0, col, through)) Consider(best, std::move(through));
+      if (WriteThrough(row, 0, col, through)) Consider(best, found, through);
     }
   }
   out_ += best;
@@ -298,61 +524,69 @@ void Renderer::MoveTo(int row, int col, bool forWrite) {
   cursorCol_ = col;
 }
 
+const std::string& Renderer::ForegroundString(std::uint8_t colour) {
+  if (colours_ == Colours::Direct) return setaf_(static_cast<int>(kVgaOfAnsi[colour]));
+  if (colour >= 8 && colour < 16 && setafBright_.Present()) return setafBright_(colour - 8);
+  return setaf_(colour);
+}
+
+const std::string& Renderer::BackgroundString(std::uint8_t colour) {
+  return setab_(colours_ == Colours::Direct ? static_cast<int>(kVgaOfAnsi[colour]) : colour);
+}
+
 void Renderer::SetPen(const Cell& pen) {
   if (penKnown_ && pen.fg == pen_.fg && pen.bg == pen_.bg && pen.style == pen_.style) return;
-  // Each parameter with a ';' before it.
-  auto colour = [&](std::string& s, std::uint8_t index, bool foreground) {
-    s += ';';
-    if (index == kDefault) {
-      s += foreground ? "39" : "49";
-    } else if (options_.truecolor) {
-      s += foreground ? "38;2;" : "48;2;";
-      const std::uint32_t rgb = kVgaOfAnsi[index];
-      AppendNumber(s, static_cast<int>(rgb >> 16));
-      s += ';';
-      AppendNumber(s, static_cast<int>(rgb >> 8 & 0xFF));
-      s += ';';
-      AppendNumber(s, static_cast<int>(rgb & 0xFF));
-    } else if (index < 8) {
-      s += foreground ? '3' : '4';
-      s += static_cast<char>('0' + index);
-    } else {
-      s += foreground ? "9" : "10";
-      s += static_cast<char>('0' + index - 8);
-    }
+  // A blank looks the same in the bold pen: keep it rather than reset.
+  if (penKnown_ && pen.glyph == ' ' && pen.fg == pen_.fg && pen.bg == pen_.bg && pen.style == (pen_.style & ~kBold))
+    return;
+  const auto styles = [this](std::uint8_t bits) {
+    return std::string(bits & kBlink ? caps_.blink : "") + (bits & kBold ? caps_.bold : "") +
+           (bits & kUnderline ? caps_.smul : "") + (bits & kReverse ? caps_.rev : "");
   };
-  // From the reset state; the empty first parameter is the 0 that resets.
-  std::string reset;
-  if (pen.fg != kDefault) colour(reset, pen.fg, true);
-  if (pen.bg != kDefault) colour(reset, pen.bg, false);
-  if (pen.style & kBlink) reset += ";5";
-  if (pen.style & kUnderline) reset += ";4";
-  std::string params = reset;
-  if (penKnown_) {
-    std::string change;
-    if (pen.fg != pen_.fg) colour(change, pen.fg, true);
-    if (pen.bg != pen_.bg) colour(change, pen.bg, false);
-    if ((pen.style ^ pen_.style) & kBlink) change += pen.style & kBlink ? ";5" : ";25";
-    if ((pen.style ^ pen_.style) & kUnderline) change += pen.style & kUnderline ? ";4" : ";24";
-    change.erase(0, 1);
-    if (change.size() <= params.size()) params = std::move(change);
+  // From the reset state.
+  const std::string fg = pen.fg != kDefault ? ForegroundString(pen.fg) : std::string();
+  const std::string bg = pen.bg != kDefault ? BackgroundString(pen.bg) : std::string();
+  std::string bytes = Combine({caps_.sgr0.empty() ? caps_.op : caps_.sgr0, fg, bg, styles(pen.style)});
+  // From the pen as it is, where what goes off has a string of its own: an
+  // underline with SGR 24, default colours with op.
+  const std::uint8_t off = penKnown_ ? static_cast<std::uint8_t>(pen_.style & ~pen.style) : 0xFF;
+  const bool toDefault = (pen.fg == kDefault && pen_.fg != kDefault) || (pen.bg == kDefault && pen_.bg != kDefault);
+  if (penKnown_ && (off & ~kUnderline) == 0 && (!(off & kUnderline) || rmulOnly_) && (!toDefault || !caps_.op.empty())) {
+    const std::string change = Combine({off & kUnderline ? caps_.rmul : "", toDefault ? caps_.op : "",
+                                        pen.fg != pen_.fg || toDefault ? fg : "",
+                                        pen.bg != pen_.bg || toDefault ? bg : "",
+                                        styles(static_cast<std::uint8_t>(pen.style & ~pen_.style))});
+    if (change.size() <= bytes.size()) {
+      out_ += change;
+      pen_ = pen;
+      return;
+    }
   }
-  out_ += "\x1b[";
-  out_ += params;
-  out_ += 'm';
+  out_ += bytes;
+  if (sgr0LeavesIt_ && !caps_.sgr0.empty()) lineDrawingOn_ = 0;
   pen_ = pen;
   penKnown_ = true;
 }
 
 void Renderer::PlaceCursor(int row, int col, CursorShape shape) {
   if (shape == CursorShape::Hidden) {
-    if (cursorVisible_ != 0) out_ += "\x1b[?25l";
+    if (cursorVisible_ != 0) out_ += caps_.civis;
     cursorVisible_ = 0;
     return;
   }
   MoveTo(row, col, false);
-  if (cursorShape_ != static_cast<int>(shape)) out_ += shape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
-  if (cursorVisible_ != 1) out_ += "\x1b[?25h";
+  const bool newShape = cursorShape_ != static_cast<int>(shape);
+  if (ss_.Present()) {
+    // DECSCUSR: 4 a steady underline, 2 a steady block.
+    if (newShape) out_ += ss_(shape == CursorShape::Underline ? 4 : 2);
+    if (cursorVisible_ != 1) out_ += caps_.cnorm;
+  } else if (newShape || cursorVisible_ != 1) {
+    // The terminal's own forms: normal is its underline, very visible its
+    // block (on the Linux console, CSI ? n c); from hidden, normal first.
+    const bool block = shape == CursorShape::Block && !caps_.cvvis.empty();
+    if (!block || cursorVisible_ != 1) out_ += caps_.cnorm;
+    if (block) out_ += caps_.cvvis;
+  }
   cursorShape_ = static_cast<int>(shape);
   cursorVisible_ = 1;
 }

@@ -1,7 +1,7 @@
 // Turns a page of character/attribute cells and its cursor into the bytes
 // that bring a real terminal from what it shows now to that picture: only
 // the changed cells, the fewest cursor moves and colour changes, all in one
-// string.
+// string, and only sequences the terminal's capabilities declare.
 #pragma once
 
 #include <array>
@@ -9,7 +9,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "host/terminal/capabilities.h"
+#include "host/terminal/glyphs.h"
 
 namespace host {
 
@@ -39,12 +43,12 @@ struct PagePlacement {
 };
 
 struct RenderOptions {
-  bool truecolor = false;  // exact VGA palette in 24-bit colour (COLORTERM truecolor/24bit)
+  Capabilities terminal;
 };
 
 class Renderer {
  public:
-  explicit Renderer(RenderOptions options = {});
+  explicit Renderer(RenderOptions options);
 
   // The terminal's size in cells. The picture is clipped to it; what lies
   // around the page stays blank in the terminal's default colours.
@@ -57,15 +61,46 @@ class Renderer {
   // page, its cursor nor its place changed since the last frame.
   std::string Frame(const PageView& page, const PagePlacement& at = {});
 
+  // Lines of ASCII text alone on the cleared terminal, each centred, the
+  // block of them centred too, in the default pen with the cursor hidden.
+  // What the terminal showed is forgotten: the next Frame paints in full.
+  std::string Notice(const std::vector<std::string>& lines);
+
  private:
   // A terminal cell as the renderer writes it: glyph and pen.
   struct Cell {
     std::uint8_t glyph = ' ';  // code page 437 byte; every blank as ' '
-    std::uint8_t fg = 0xFF;    // ANSI index 0-15; 0xFF the terminal's default
-    std::uint8_t bg = 0xFF;    // ANSI index 0-7; 0xFF the terminal's default
-    std::uint8_t style = 0;    // kBlink | kUnderline
+    std::uint8_t fg = 0xFF;    // the colour as setaf takes it (see Colours); 0xFF the terminal's default
+    std::uint8_t bg = 0xFF;    // likewise for setab
+    std::uint8_t style = 0;    // kBlink | kUnderline | kBold | kReverse
     bool operator==(const Cell& o) const { return std::bit_cast<std::uint32_t>(*this) == std::bit_cast<std::uint32_t>(o); }
   };
+  // The pen of an attribute: a cell's colours and style, and whether it
+  // hides the character.
+  struct Pen {
+    bool hide;
+    std::uint8_t fg, bg, style;
+  };
+  // How colours are written: none (attributes only), eight with bright
+  // foregrounds as bold, sixteen ANSI indexes, the nearest of the 256-colour
+  // cube, the exact VGA palette in 24-bit.
+  enum class Colours : std::uint8_t { None, Eight, Sixteen, Cube, Direct };
+
+  // A parametrized capability, expanded once per distinct parameter.
+  class Expansion {
+   public:
+    Expansion() = default;
+    explicit Expansion(std::string cap) : cap_(std::move(cap)) {}
+    bool Present() const { return !cap_.empty(); }
+    const std::string& operator()(int p1, int p2 = 0);
+
+   private:
+    std::string cap_;
+    std::unordered_map<std::uint64_t, std::string> byValue_;
+  };
+
+  Pen PenOf(int attr, bool monoPage) const;
+  std::string Prologue();
 
   void Picture(const PageView& page, const PagePlacement& at);  // want_
   void PaintCells();
@@ -73,13 +108,27 @@ class Renderer {
   // forWrite: the next bytes write a glyph there, so a pending wrap at the
   // end of the row above already is that place.
   void MoveTo(int row, int col, bool forWrite);
-  std::string Horizontal(int row, int from, int to) const;
+  bool Horizontal(int row, int from, int to, std::string& bytes);
   bool WriteThrough(int row, int from, int to, std::string& bytes) const;
   void SetPen(const Cell& pen);
   void Put(int index);
+  int Repeat(int index);  // a run of one cell through rep where that is shorter: its length, or 0
+  void Charset(bool lineDrawing);
+  bool Down(int count, bool afterReturn, std::string& bytes);
+  bool Up(int count, std::string& bytes);
+  const std::string& ForegroundString(std::uint8_t colour);
+  const std::string& BackgroundString(std::uint8_t colour);
   void MarkShown(int from, int to);  // want_ into shown_ for [from, to)
 
-  RenderOptions options_;
+  Capabilities caps_;
+  Colours colours_;
+  std::array<Pen, 256> colourPens_, monoPens_;
+  GlyphTable glyphs_;
+  bool lineDrawing_;     // some glyph goes through the alternate character set
+  bool sgr0LeavesIt_;    // sgr0 also switches the alternate character set off
+  bool wrapPending_;     // am and xenl: writing the last column leaves a pending wrap
+  bool rmulOnly_;        // rmul ends underline alone (SGR 24), so a pen change may use it
+  Expansion cup_, hpa_, vpa_, cuf_, cub_, cuu_, cud_, ech_, rep_, setaf_, setab_, setafBright_, ss_, csr_;
   int rows_ = 25, cols_ = 80;
   bool valid_ = false;       // shown_ is what the terminal shows
   std::vector<Cell> shown_;  // rows_ x cols_
@@ -97,6 +146,7 @@ class Renderer {
   int cursorShape_ = -1;                 // -1 unknown, else a CursorShape
   Cell pen_;
   bool penKnown_ = false;
+  int lineDrawingOn_ = -1;  // -1 unknown
 };
 
 }  // namespace host

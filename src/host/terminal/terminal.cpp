@@ -9,15 +9,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/terminal/capabilities.h"
 #include "host/terminal/esc_delay.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/kitty_query.h"
+#include "host/terminal/linux_console.h"
 #include "host/terminal/renderer.h"
-#include "host/terminal/terminfo_keys.h"
 #include "host/terminal/tty.h"
 #include "host/terminal/viewport.h"
 #include "host/terminal/visible_page.h"
@@ -41,19 +41,19 @@ constexpr int kBackgroundLookMillis = 55;
 std::int64_t NowMicros() { return pc::CurrentClock().MonotonicMicros(); }
 std::int64_t NowMillis() { return NowMicros() / 1000; }
 
-RenderOptions OptionsFromEnvironment() {
-  RenderOptions options;
-  const char* colorterm = std::getenv("COLORTERM");
-  options.truecolor = colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
-  return options;
+// What the terminal in TERM can do, as the environment and the console's
+// font change it; false, with what is missing, when it cannot be used.
+bool TerminalFromEnvironment(Capabilities& caps, std::string& why) {
+  if (!ReadTerminfo(std::getenv("TERM"), caps, why)) return false;
+  ApplyEnvironment(caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), LocaleIsUtf8());
+  return true;
 }
 
 class TerminalFront final : public pc::Front {
  public:
   explicit TerminalFront(RenderOptions options)
       : renderer_(options), decoder_(NowMillis, LoneEscMillis(tty::Fd())) {
-    const char* term = std::getenv("TERM");
-    if (term != nullptr && terminfo::Load(term)) decoder_.SetKeyTable(terminfo::Keys(term));
+    decoder_.SetKeyTable(options.terminal.keys);
   }
 
   void Start() {
@@ -66,6 +66,7 @@ class TerminalFront final : public pc::Front {
   }
 
   void WaitForInput(bool block) override {
+    buttonChangeSeen_ = true;  // the program polls again: it has looked at the last one
     ShowOrPause();
     if (Deliver()) return;  // what an earlier wait held back
     Wait(block ? kForever : pc::NextTickMicros(), true);
@@ -127,7 +128,7 @@ class TerminalFront final : public pc::Front {
       std::int64_t wake = deadline;
       const auto sooner = [&wake](std::int64_t t) { wake = wake == kForever ? t : std::min(wake, t); };
       if (decoder_.Pending()) sooner(decoder_.FlushDue() * 1000);
-      if (!events_.empty()) sooner(nextButtonChange_);
+      if (!events_.empty() && buttonChangeSeen_) sooner(nextButtonChange_);
       // A shell's fg of a job running in the background sends no signal: look
       // for the foreground at every tick.
       if (ours_ && !tty::IsUp()) sooner(pc::NextTickMicros());
@@ -243,9 +244,10 @@ class TerminalFront final : public pc::Front {
 
   // Into the keyboard buffer and the mouse driver, in order; false when
   // nothing was. Button changes reach the program at least a click's time
-  // apart, and what came after one waits for it: a press and its release read
-  // together are seen one after the other, as on the PC, where the program
-  // polls many times while a button is down.
+  // apart, and only once it polled again after the last one (time passing
+  // in a timed wait is no poll); what came after one waits for it: a press
+  // and its release read together are seen one after the other, as on the
+  // PC, where the program polls many times while a button is down.
   bool Deliver() {
     bool any = false;
     std::size_t taken = 0;
@@ -265,10 +267,13 @@ class TerminalFront final : public pc::Front {
       const InputEvent onPage = OnPage(e);
       if (onPage.word == 0) continue;
       const bool buttons = (onPage.word & ~mouse::kMove) != 0;
-      if (buttons && now < nextButtonChange_) break;
+      if (buttons && (now < nextButtonChange_ || !buttonChangeSeen_)) break;
       mouse::Report(onPage.word, onPage.col, onPage.row);
       any = true;
-      if (buttons) nextButtonChange_ = now + kClickMicros;
+      if (buttons) {
+        nextButtonChange_ = now + kClickMicros;
+        buttonChangeSeen_ = false;
+      }
     }
     events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(taken));
     return any;
@@ -289,6 +294,7 @@ class TerminalFront final : public pc::Front {
   KeyDecoder decoder_;
   std::vector<InputEvent> events_;
   std::int64_t nextButtonChange_ = 0;
+  bool buttonChangeSeen_ = true;  // the program polled since the last button change
   bool ours_ = false;  // the screen is this program's, not handed over
   bool mouseOn_ = false;
   bool kittyKeys_ = false;  // the terminal reports Ctrl keys in the kitty protocol's forms
@@ -299,12 +305,19 @@ class TerminalFront final : public pc::Front {
 
 int RunOnTerminal(int (*program)()) {
   std::string why;
-  if (!tty::Open(why)) {
+  Capabilities terminal;
+  if (!TerminalFromEnvironment(terminal, why)) {
+    std::fprintf(stderr, "%s: cannot use this terminal: %s\n", program_invocation_short_name, why.c_str());
+    return 1;
+  }
+  if (!tty::Open(terminal, why)) {
     std::fprintf(stderr, "%s: needs a terminal: %s\n", program_invocation_short_name, why.c_str());
     return 1;
   }
+  // On a virtual console, what its font cannot show goes as ASCII.
+  if (const auto covered = ConsoleFontCoverage(tty::Fd())) terminal.glyphMissing = MissingGlyphs(*covered);
   pc::Reset();  // the machine powers on with the screen
-  TerminalFront front(OptionsFromEnvironment());
+  TerminalFront front(RenderOptions{std::move(terminal)});
   front.Start();
   pc::SetFront(&front);
   // Put back on the way out, also when the program throws.

@@ -10,7 +10,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -20,19 +22,56 @@
 namespace host::tty {
 namespace {
 
-constexpr char kEnterBytes[] = "\x1b[?1049h\x1b=\x1b[?2004h";
-constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// Bytes for the terminal, assembled at Open into fixed storage that a
+// signal handler may read.
+struct Bytes {
+  char data[256];
+  std::size_t length = 0;
+  void Set(std::string_view s) {
+    length = std::min(s.size(), sizeof data);
+    std::memcpy(data, s.data(), length);
+  }
+};
+Bytes enterBytes, leaveBytes, mouseOnBytes, mouseOffBytes;
+// Without an alternate screen, Leave puts the cursor on the bottom row, by
+// the terminal's size then: the entry's cup for each row.
+constexpr int kMaxBottomRow = 256;
+struct Short {
+  char data[16];
+  std::uint8_t length = 0;
+};
+Short bottomRowCup[kMaxBottomRow];
+bool toBottomRow = false;
+
+// All the strings the terminal gets on entry and exit, in one place.
+void AssembleStrings(const Capabilities& t) {
+  // SGR mouse reports of button presses and motion with a button down
+  // (xterm's modes); 1003, all motion, only ever off.
+  const bool mouse = !t.kmous.empty();
+  const std::string mouseOff = mouse ? "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" : "";
+  mouseOnBytes.Set(mouse ? "\x1b[?1000h\x1b[?1002h\x1b[?1006h" : "");
+  mouseOffBytes.Set(mouseOff);
+  // Alternate screen, application keypad, bracketed paste, and no mouse
+  // reporting a child left on.
+  enterBytes.Set(t.smcup + t.smkx + t.BE + mouseOff);
+  // Mouse off, paste off, keypad normal, attributes off, cursor shape
+  // default and shown, autowrap on, normal screen.
+  leaveBytes.Set(mouseOff + t.BD + t.rmkx + t.sgr0 + t.Se + t.cnorm + (t.am ? t.smam : "") + t.rmcup);
+  toBottomRow = t.rmcup.empty();
+  for (int row = 0; row < kMaxBottomRow && toBottomRow; ++row) {
+    const std::string cup = Expand(t.cup, row, 0);
+    Short& s = bottomRowCup[row];
+    s.length = static_cast<std::uint8_t>(cup.size() <= sizeof s.data ? cup.size() : 0);
+    std::memcpy(s.data, cup.data(), s.length);
+  }
+}
+
 // The kitty keyboard protocol's "disambiguate escape codes" mode, pushed on
 // the alternate screen's own stack and popped before leaving it.
 constexpr char kKittyKeysPush[] = "\x1b[>1u";
 constexpr char kKittyKeysPop[] = "\x1b[<u";
 // A child's own kitty keyboard mode, left on the normal screen's stack: off.
 constexpr char kKittyKeysOff[] = "\x1b[=0;1u";
-// Mouse off, paste off, keypad normal, colours reset, cursor shape default
-// and shown, normal screen.
-constexpr char kLeaveBytes[] =
-    "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
 // What a child program may have left on: mouse reporting of every kind,
 // application cursor keys (the keypad's mode Enter sets anew).
 constexpr char kChildLeftoversOff[] =
@@ -142,7 +181,12 @@ bool IsForeground() { return tcgetpgrp(ttyFd) == getpgrp(); }
 void Restore() {
   if (kittyKeysPushed) WriteRaw(ttyFd, kKittyKeysPop, sizeof kKittyKeysPop - 1);
   kittyKeysPushed = 0;
-  WriteRaw(ttyFd, kLeaveBytes, sizeof kLeaveBytes - 1);
+  WriteRaw(ttyFd, leaveBytes.data, leaveBytes.length);
+  winsize ws{};
+  if (toBottomRow && ioctl(ttyFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) {
+    const Short& cup = bottomRowCup[std::min<int>(ws.ws_row, kMaxBottomRow) - 1];
+    WriteRaw(ttyFd, cup.data, cup.length);
+  }
   if (haveSaved) tcsetattr(ttyFd, TCSADRAIN, &saved);
   tcflush(ttyFd, TCIFLUSH);  // replies and keys meant for us
 }
@@ -229,7 +273,7 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__
 
 namespace host::tty {
 
-bool Open(std::string& why) {
+bool Open(const Capabilities& terminal, std::string& why) {
   if (!isatty(STDIN_FILENO)) {
     why = "standard input is not a terminal";
     return false;
@@ -255,6 +299,7 @@ bool Open(std::string& why) {
     return false;
   }
   ttyFd = fd;
+  AssembleStrings(terminal);
   static bool atexitDone = false;
   if (!atexitDone) {
     std::atexit(Leave);
@@ -301,8 +346,8 @@ bool Enter() {
   raw.c_cc[VTIME] = 0;
   tcsetattr(ttyFd, TCSADRAIN, &raw);
   HoldStderr();
-  WriteRaw(ttyFd, kEnterBytes, sizeof kEnterBytes - 1);
-  if (mouseOn) WriteRaw(ttyFd, kMouseOn, sizeof kMouseOn - 1);
+  WriteRaw(ttyFd, enterBytes.data, enterBytes.length);
+  if (mouseOn) WriteRaw(ttyFd, mouseOnBytes.data, mouseOnBytes.length);
   PushKittyKeys();
   up = 1;
   return true;
@@ -324,7 +369,8 @@ void Leave() {
 
 std::string_view MouseReporting(bool on) {
   mouseOn = on;
-  return on ? std::string_view(kMouseOn) : std::string_view(kMouseOff);
+  const Bytes& bytes = on ? mouseOnBytes : mouseOffBytes;
+  return std::string_view(bytes.data, bytes.length);
 }
 
 void Write(std::string_view bytes) { WriteRaw(ttyFd, bytes.data(), bytes.size()); }

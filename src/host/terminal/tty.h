@@ -7,27 +7,32 @@
 #include <string>
 #include <string_view>
 
+#include "host/terminal/capabilities.h"
+
 namespace host::tty {
 
-// Opens /dev/tty (close-on-exec) and keeps its settings for the restore.
-// False, with the reason in `why`, when standard input or output is not a
-// terminal or the terminal cannot be opened; then nothing was touched.
-bool Open(std::string& why);
+// Opens /dev/tty (close-on-exec) and keeps its settings for the restore, and
+// the terminal's strings for entering and leaving. False, with the reason in
+// `why`, when standard input or output is not a terminal or the terminal
+// cannot be opened; then nothing was touched.
+bool Open(const Capabilities& terminal, std::string& why);
 // Takes the signal handlers back and closes the terminal (after Leave).
 void Close();
 int Fd();
 
 // Raw mode (but for the suspend key), alternate screen, application keypad,
-// bracketed paste, mouse reporting if it is on, the kitty keyboard mode if
-// the terminal knows it; what the program writes to stderr is held from now.
+// bracketed paste, mouse reporting left on by others off and ours on if it
+// is on, each where the terminal has it, and the kitty keyboard mode if the
+// terminal knows it; what the program writes to stderr is held from now.
 // Calling it again while up applies all of it again. The terminal's settings
 // for the restore are taken at the first Enter. In the background (another
 // process group has the terminal's foreground) it does nothing and answers
 // false: changing the settings or writing there would stop the program or
 // draw over the shell.
 bool Enter();
-// Cooked mode as it was, the kitty keyboard mode popped, normal screen,
-// cursor shown, mouse reporting off,
+// Cooked mode as it was, the kitty keyboard mode popped, normal screen
+// (without one, the cursor on the bottom row of the last screen), cursor
+// shown, mouse reporting off,
 // pending input (terminal replies) drained, then the held stderr written out.
 // Async-signal-safe; does nothing when the screen is not up.
 void Leave();
@@ -40,8 +45,8 @@ bool IsUp();
 // terminal from seeing it, so the front suspends in its place.
 int SuspendChar();
 
-// Mouse reporting (1000/1002/1006) while the screen is up: the bytes that
-// switch it, and the state Enter restores.
+// Mouse reporting (1000/1002/1006, where the terminal has a mouse) while the
+// screen is up: the bytes that switch it, and the state Enter restores.
 std::string_view MouseReporting(bool on);
 
 // The terminal knows the kitty keyboard protocol: from now on its

@@ -26,21 +26,6 @@ std::vector<std::string> Lines(const std::string& text, int width) {
   return lines;
 }
 
-// The notice alone on the terminal, centred, in the default pen, with the
-// cursor hidden.
-std::string NoticeBytes(const std::string& text, int rows, int cols) {
-  std::vector<std::string> lines = Lines(text, cols);
-  if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));
-  std::string bytes = "\x1b[m\x1b[2J\x1b[?25l";
-  const int top = (rows - static_cast<int>(lines.size())) / 2;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int left = (cols - static_cast<int>(lines[i].size())) / 2;
-    bytes += "\x1b[" + std::to_string(top + static_cast<int>(i) + 1) + ";" + std::to_string(left + 1) + "H";
-    bytes += lines[i];
-  }
-  return bytes;
-}
-
 }  // namespace
 
 void Viewport::Resize(int rows, int cols) {
@@ -65,8 +50,7 @@ std::string Viewport::Frame(const PageView& page) {
   if (noticeShown_ && layout.notice == layout_.notice) return {};
   layout_ = std::move(layout);
   noticeShown_ = true;
-  renderer_.Invalidate();  // the notice covers what it showed
-  return NoticeBytes(layout_.notice, rows_, cols_);
+  return renderer_.Notice(Lines(layout_.notice, cols_));
 }
 
 }  // namespace host

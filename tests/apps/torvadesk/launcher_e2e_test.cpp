@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -69,9 +70,10 @@ class LauncherE2E : public ::testing::Test {
     fs::remove_all(dir);
   }
 
-  // The launcher as the pane's process, after noting the terminal's modes.
-  void Start(const std::string& after = "") {
-    std::string command = "sh -c 'stty -g > tty.before; ";
+  // The launcher as the pane's process, after noting the terminal's modes
+  // (and running `before`).
+  void Start(const std::string& after = "", const std::string& before = "") {
+    std::string command = "sh -c 'stty -g > tty.before; " + before;
     command += after.empty() ? "exec ./torvadesk'" : "./torvadesk; " + after + "'";
     term = std::make_unique<tmux::Session>(command, dir.string());
     ASSERT_TRUE(term->WaitFor([this] { return ShowsMenu(); })) << term->Screen();
@@ -309,6 +311,26 @@ TEST_F(LauncherE2E, ChildEndingsChangeNothingButTheMenusReturn) {
   }
 }
 
+// Modes a shell or a child may leave on: a scroll region, insert mode,
+// origin mode, line drawing in G0 and G1 shifted in, reverse screen, mouse
+// reporting of all motion.
+constexpr char kLeftoverModes[] = "printf \"\\033[5;10r\\033[4h\\033[?6h\\033(0\\033)0\\016\\033[?5h\\033[?1003h\"; ";
+
+TEST_F(LauncherE2E, ModesLeftOnAtStartDoNotBreakTheMenu) {
+  Start("", kLeftoverModes);  // Start waits for the whole menu, the focus in place
+  EXPECT_EQ(term->Format("#{mouse_all_flag}#{mouse_any_flag}"), "00");
+  ExpectMenuBackAndWorking();
+}
+
+TEST_F(LauncherE2E, ModesAChildLeavesOnDoNotBreakTheMenu) {
+  StandIn("SETUP.EXE", kLeftoverModes);
+  Start();
+  term->Keys({"Tab", "Enter"});
+  ASSERT_EQ(Ran("SETUP.EXE").size(), 3u);
+  ExpectMenuBackAndWorking();
+  EXPECT_EQ(term->Format("#{mouse_all_flag}#{mouse_any_flag}"), "00");
+}
+
 // A full-screen child of ours hands the terminal back cleanly.
 TEST_F(LauncherE2E, FullScreenChildHandsTheTerminalBack) {
   fs::copy_file(TORVA_PCPROBE, dir / "CONFIG.EXE");
@@ -328,7 +350,16 @@ TEST_F(LauncherE2E, ModesAChildLeftOnAreSwitchedOff) {
   term->Keys({"Tab", "Enter"});
   ASSERT_EQ(Ran("SETUP.EXE").size(), 3u);
   ExpectMenuBackAndWorking();
-  EXPECT_EQ(term->Format("#{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag}"), "0 0 0");
+  // Application cursor keys are on again only where the entry's own keypad
+  // string (smkx), which the launcher writes, turns them on.
+  FILE* smkx = popen("tput -T tmux-256color smkx", "r");
+  ASSERT_NE(smkx, nullptr);
+  char buf[64] = {};
+  const std::string keypad(buf, std::fread(buf, 1, sizeof buf, smkx));
+  pclose(smkx);
+  const char* cursorKeys = keypad.find("\x1b[?1h") != std::string::npos ? "1" : "0";
+  EXPECT_EQ(term->Format("#{mouse_any_flag} #{mouse_sgr_flag} #{keypad_cursor_flag}"),
+            std::string("0 0 ") + cursorKeys);
 }
 
 // SIGTERM or SIGHUP to the launcher while a child runs: the child's process

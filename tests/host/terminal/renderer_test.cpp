@@ -13,6 +13,7 @@
 #include "scene.h"
 #include "support/dos_colours.h"
 #include "vterm_screen.h"
+#include "support/terminal_entry.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ class RenderTest : public ::testing::Test {
   std::string Mismatches() const { return ::Mismatches(term, 25, 80, page); }
 
   scene::Page page = scene::Mixed();
-  host::Renderer renderer;
+  host::Renderer renderer{{terminal_entry::Xterm16()}};
   VtermScreen term;
 };
 
@@ -254,7 +255,9 @@ TEST_F(RenderTest, ClearedScreensReadBack) {
 }
 
 TEST(RenderTruecolor, ExactVgaPalette) {
-  host::Renderer renderer({.truecolor = true});
+  host::Capabilities caps = terminal_entry::Xterm16();
+  host::ApplyEnvironment(caps, nullptr, "truecolor", true);
+  host::Renderer renderer({caps});
   VtermScreen term;
   scene::Page page;
   for (int k = 0; k < 2000; ++k) page.Put(k / 80, k % 80, static_cast<std::uint8_t>('A' + k % 26), static_cast<std::uint8_t>(k * 7));
@@ -266,7 +269,7 @@ TEST(RenderTruecolor, ExactVgaPalette) {
 }
 
 TEST(RenderMono, MonochromeAttributeMeanings) {
-  host::Renderer renderer;
+  host::Renderer renderer({terminal_entry::Xterm16()});
   VtermScreen term;
   scene::Page page(25, 80, true);
   const std::uint8_t attrs[] = {0x00, 0x07, 0x0F, 0x70, 0x78, 0x01, 0x09, 0x87, 0x8F, 0xF0, 0x80, 0x88, 0x17, 0x71, 0x02};
@@ -315,7 +318,7 @@ TEST(RenderPlacement, PageWhereItIsPutAndNothingAround) {
   for (const PlacementCase& k : cases) {
     SCOPED_TRACE(testing::Message() << k.rows << "x" << k.cols << " at " << k.at.top << "," << k.at.left
                                     << " from row " << k.at.firstRow);
-    host::Renderer renderer;
+    host::Renderer renderer({terminal_entry::Xterm16()});
     renderer.Resize(k.rows, k.cols);
     VtermScreen term(k.rows, k.cols);
     scene::Page page = scene::Mixed();
@@ -383,7 +386,7 @@ TEST_F(RenderTest, TypingAtAVisibleCursorIsCheap) {
 
 TEST(RenderRows, FiftyRowPageShownWholeOrClipped) {
   for (const int termRows : {50, 25}) {
-    host::Renderer renderer;
+    host::Renderer renderer({terminal_entry::Xterm16()});
     renderer.Resize(termRows, 80);
     VtermScreen term(termRows, 80);
     scene::Page page(50, 80);

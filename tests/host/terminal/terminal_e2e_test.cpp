@@ -639,6 +639,94 @@ TEST(TerminalFront, LoneEscArrivesAfterAShortQuietTime) {
   EXPECT_GE(slowest, 25.0);  // it did wait for the quiet time
 }
 
+// Runs a program on a pty of its own in `dir`, TERM as given (nullptr:
+// unset) and stderr to a pipe; what it wrote to the terminal and to stderr,
+// and its exit status.
+struct PtyRun {
+  std::string terminal, stderrText;
+  int status = -1;
+};
+PtyRun RunOnPty(const std::string& program, const char* term, const std::string& dir) {
+  PtyRun run;
+  int err[2];
+  if (pipe(err) != 0) return run;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    dup2(err[1], STDERR_FILENO);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (term != nullptr) setenv("TERM", term, 1);
+    else unsetenv("TERM");
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(err[1]);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  for (bool open = true; open && std::chrono::steady_clock::now() < deadline;) {
+    pollfd p[2] = {{master, POLLIN, 0}, {err[0], POLLIN, 0}};
+    if (poll(p, 2, 100) <= 0) continue;
+    char buf[4096];
+    if (p[0].revents) {
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) run.terminal.append(buf, static_cast<std::size_t>(n));
+      else open = false;  // EIO once the child is gone
+    }
+    if (p[1].revents & POLLIN) {
+      const ssize_t n = read(err[0], buf, sizeof buf);
+      if (n > 0) run.stderrText.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  char buf[4096];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) run.stderrText.append(buf, static_cast<std::size_t>(n));
+  close(err[0]);
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+struct RefusalCase {
+  const char* term;  // nullptr: unset
+  const char* says;
+};
+
+TEST(TerminalFront, RefusesATerminalItCannotUseBeforeTouchingIt) {
+  const RefusalCase cases[] = {
+      {"dumb", "TERM=dumb cannot place the cursor"},
+      {nullptr, "TERM is not set"},
+      {"no-such-terminal", "TERM=no-such-terminal is not in the terminfo database"},
+  };
+  const std::string setup = std::string(TORVA_STATION_DIR) + "/SETUP.EXE";
+  for (const RefusalCase& c : cases) {
+    for (const std::string& program : {kProbe, setup}) {
+      SCOPED_TRACE(program + " with TERM " + (c.term ? c.term : "unset"));
+      TempDir dir;
+      const PtyRun run = RunOnPty(program, c.term, dir.path().string());
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.terminal, "") << "nothing reaches the terminal";
+      EXPECT_NE(run.stderrText.find(c.says), std::string::npos) << run.stderrText;
+      EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
+      EXPECT_FALSE(std::filesystem::exists(dir / "SETUP.CFG")) << "the program did not run";
+    }
+  }
+}
+
+// The Linux console has no alternate screen: the last screen stays, with
+// the cursor on its bottom row, as curses programs leave it.
+TEST(TerminalFront, WithoutAnAlternateScreenTheLastScreenStays) {
+  tmux::Session s(kProbe, "", "linux");
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  s.Key("C-q");
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.Format("#{cursor_y}"), "24");
+  EXPECT_NE(s.Screen().find("READY"), std::string::npos) << s.Screen();  // tmux's own line scrolled the top away
+}
+
 // CPU time of a process in clock ticks.
 long CpuTicks(int pid) {
   const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");

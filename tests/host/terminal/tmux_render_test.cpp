@@ -14,6 +14,7 @@
 #include "support/dos_colours.h"
 #include "support/tmux_capture.h"
 #include "support/tmux_session.h"
+#include "support/terminal_entry.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string PaneMismatches(tmux::Session& pane, const scene::Page& page) {
 }
 
 TEST(RenderInTmux, PaneShowsThePageAfterManyFrames) {
-  host::Renderer renderer;
+  host::Renderer renderer({terminal_entry::Xterm16()});
   scene::Page page = scene::Mixed();
   page.cursor.shape = host::CursorShape::Underline;
   std::string bytes = renderer.Frame(page.View());

@@ -10,6 +10,7 @@
 
 #include "pc/cp437.h"
 #include "scene.h"
+#include "support/terminal_entry.h"
 #include "vterm_screen.h"
 
 namespace {
@@ -80,7 +81,7 @@ class ViewportTest : public ::testing::Test {
   }
 
   scene::Page page = scene::Mixed();
-  host::Renderer renderer;
+  host::Renderer renderer{{terminal_entry::Xterm16()}};
   host::Viewport viewport{renderer};
   VtermScreen term;
   int rows_ = 25, cols_ = 80;

@@ -18,6 +18,7 @@
 #include "host/terminal/vterm_screen.h"
 #include "pc/cp437.h"
 #include "support/dos_colours.h"
+#include "support/terminal_entry.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(ScreenImageEndToEnd, EveryCellReadsBackFromTheTerminal) {
   ScrClear(0, 0, 24, 79);
   ScrPutWindow(loaded.data(), 0, 0, 24, 79, 0, 0);
   ScrSetCur(25, 80, 0);
-  host::Renderer renderer;
+  host::Renderer renderer({terminal_entry::Xterm16()});
   render_test::VtermScreen term;
   std::vector<std::uint8_t> wrapped;
   term.Feed(renderer.Frame(host::VisiblePage(wrapped)));

@@ -1,0 +1,82 @@
+// What the terminal can do, as one plain value: the strings of its terminfo
+// entry that the renderer and the tty layer write, a few numbers and flags,
+// the facts its manual adds, and what the environment changes (NO_COLOR,
+// COLORTERM, the locale's codeset). An empty string is a capability the
+// terminal lacks. Parametrized strings stay in terminfo's notation and are
+// expanded with Expand.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "host/terminal/key_decoder.h"
+
+namespace host {
+
+struct Capabilities {
+  std::string term;  // the entry's name, as TERM gave it
+  KeyTable keys;     // the key strings it declares, with the PC keys they name
+
+  // Cursor motion.
+  std::string cup, home, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1, cr;
+  // Erasing and repeating.
+  std::string clear, el, ed, ech, rep;
+  bool bce = false;  // erases fill with the current background colour
+
+  // Colour: setaf/setab take an index below colors, or 24-bit RGB where
+  // direct. setafBright takes 0-7 for foregrounds 8-15 where setaf has only
+  // eight (a manual's fact). colors 0: no colour at all.
+  int colors = 0;
+  bool direct = false;
+  std::string setaf, setab, setafBright, op;
+  // Attributes.
+  std::string sgr0, blink, bold, smul, rmul, rev;
+
+  // The cursor: hide, normal, very visible; the shape (DECSCUSR) and its reset.
+  std::string civis, cnorm, cvvis, Ss, Se;
+
+  // Modes: the alternate screen, the keypad, automatic margins.
+  std::string smcup, rmcup, smkx, rmkx, smam, rmam;
+  bool am = false, xenl = false;
+  // Scroll region (to reset one left behind) and insert mode off.
+  std::string csr, rmir;
+  // Modes a shell or child may leave on that terminfo has no string for
+  // (origin mode, reverse screen), as the manual gives them; with them, the
+  // terminal has ISO 2022 charsets, and G0 goes back to ASCII, shifted in.
+  std::string resetModes;
+
+  // Line drawing: the pairs of the alternate character set, its switch and
+  // its enabling.
+  std::string acsc, smacs, rmacs, enacs;
+
+  // Bracketed paste on/off; the mouse (the key its reports start with).
+  std::string BE, BD, kmous;
+
+  // Glyphs: UTF-8 where the locale's codeset is; else frames through acsc
+  // and every other glyph as its ASCII stand-in. In UTF-8, the code page 437
+  // glyphs the terminal cannot show (a console font without them) are sent
+  // as their ASCII stand-ins too.
+  bool utf8 = true;
+  std::array<bool, 256> glyphMissing{};
+};
+
+// Reads TERM's entry from terminfo and adds the manual facts for it. False,
+// with what is missing in `why` (one line naming TERM), when the terminal
+// front cannot use the entry: TERM unset or empty, unknown to terminfo, a
+// hardcopy or generic entry, or one that cannot place the cursor.
+bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why);
+
+// What the environment adds: NO_COLOR set and not empty turns colour off;
+// COLORTERM truecolor/24bit turns direct colour on; the codeset decides
+// UTF-8.
+void ApplyEnvironment(Capabilities& caps, const char* noColor, const char* colorTerm, bool utf8Codeset);
+
+// Whether the locale's LC_CTYPE codeset (setlocale(LC_CTYPE, "")) is UTF-8.
+// The process's own locale is left as it was.
+bool LocaleIsUtf8();
+
+// A parametrized string with its parameters put in (tiparm), padding
+// ($<...>) dropped.
+std::string Expand(const std::string& cap, int p1 = 0, int p2 = 0);
+
+}  // namespace host

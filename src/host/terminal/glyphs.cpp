@@ -1,0 +1,72 @@
+#include "host/terminal/glyphs.h"
+
+#include "pc/cp437.h"
+
+namespace host {
+namespace {
+
+// The VT100 line-drawing character (terminfo's acsc key) nearest to each
+// code page 437 glyph; 0 where it has none. Double lines become single
+// ones.
+constexpr std::array<char, 256> kLineDrawingKey = [] {
+  std::array<char, 256> key{};
+  const auto set = [&key](const char* bytes, char acs) {
+    for (const char* b = bytes; *b != 0; ++b) key[static_cast<unsigned char>(*b)] = acs;
+  };
+  set("\xC4\xCD", 'q');                  // horizontal lines
+  set("\xB3\xBA", 'x');                  // vertical lines
+  set("\xDA\xC9\xD5\xD6", 'l');          // upper left corners
+  set("\xBF\xBB\xB8\xB7", 'k');          // upper right
+  set("\xC0\xC8\xD4\xD3", 'm');          // lower left
+  set("\xD9\xBC\xBE\xBD", 'j');          // lower right
+  set("\xC3\xCC\xC6\xC7", 't');          // tees pointing right
+  set("\xB4\xB9\xB5\xB6", 'u');          // tees pointing left
+  set("\xC2\xCB\xD1\xD2", 'w');          // tees pointing down
+  set("\xC1\xCA\xCF\xD0", 'v');          // tees pointing up
+  set("\xC5\xCE\xD8\xD7", 'n');          // crossings
+  set("\xB0", 'h');                      // light shade: board of squares
+  set("\xB1\xB2", 'a');                  // medium and dark shade: checker board
+  set("\xDB", '0');                      // full block
+  set("\xF8", 'f');                      // degree
+  set("\xF1", 'g');                      // plus/minus
+  set("\xF9\xFA\x07", '~');              // bullets
+  set("\xF3", 'y');                      // less or equal
+  set("\xF2", 'z');                      // greater or equal
+  set("\xE3", '{');                      // pi
+  set("\x9C", '}');                      // pound sign
+  set("\x04", '`');                      // diamond
+  set("\x1A\x10", '+');                  // arrows right
+  set("\x1B\x11", ',');                  // arrows left
+  set("\x18\x1E", '-');                  // arrows up
+  set("\x19\x1F", '.');                  // arrows down
+  return key;
+}();
+
+GlyphOut Single(char c, bool lineDrawing) { return GlyphOut{{c}, 1, lineDrawing}; }
+
+}  // namespace
+
+GlyphTable ChooseGlyphs(const Capabilities& caps) {
+  // The entry's acsc: pairs of a VT100 key and the byte the terminal wants.
+  std::array<char, 128> lineDrawing{};
+  if (!caps.utf8) {
+    for (std::size_t i = 0; i + 1 < caps.acsc.size(); i += 2) {
+      const auto k = static_cast<unsigned char>(caps.acsc[i]);
+      if (k < 128) lineDrawing[k] = caps.acsc[i + 1];
+    }
+  }
+  GlyphTable table{};
+  for (int b = 0; b < 256; ++b) {
+    const cp437::Utf8& u = cp437::kGlyphUtf8[b];
+    if (caps.utf8 && !caps.glyphMissing[b]) {
+      table[b] = GlyphOut{{u.bytes[0], u.bytes[1], u.bytes[2], u.bytes[3]}, u.length, false};
+    } else if (const char key = kLineDrawingKey[b]; key != 0 && lineDrawing[static_cast<unsigned char>(key)] != 0) {
+      table[b] = Single(lineDrawing[static_cast<unsigned char>(key)], true);
+    } else {
+      table[b] = Single(cp437::kAsciiStandIn[b], false);
+    }
+  }
+  return table;
+}
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// How each code page 437 byte reaches the terminal: its glyph in UTF-8, a
+// character of the terminal's line-drawing set, or its ASCII stand-in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "host/terminal/capabilities.h"
+
+namespace host {
+
+struct GlyphOut {
+  char bytes[4];
+  std::uint8_t length;
+  bool lineDrawing;  // sent while the alternate character set is on (smacs)
+};
+
+using GlyphTable = std::array<GlyphOut, 256>;
+
+// UTF-8 where the terminal takes it, save the glyphs it lacks; otherwise
+// frames, shades and the few symbols the entry's acsc has through the
+// line-drawing set, and every other glyph as its ASCII stand-in.
+GlyphTable ChooseGlyphs(const Capabilities& caps);
+
+}  // namespace host
