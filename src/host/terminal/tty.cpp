@@ -249,10 +249,16 @@ void InstallHandlers() {
   int i = 0;
   for (int sig : kFatalSignals) sigaction(sig, nullptr, &previous[i++]);
   for (int sig : kOtherSignals) sigaction(sig, nullptr, &previous[i++]);
-  for (int sig : kFatalSignals) SetHandler(sig, OnFatal);
-  SetHandler(SIGTSTP, OnStop);
-  SetHandler(SIGCONT, OnContinue);
-  SetHandler(SIGWINCH, OnResize);
+  // A signal the program was started with ignored stays ignored (nohup,
+  // a shell without job control): it is not ours to take.
+  i = 0;
+  const auto take = [&i](int sig, void (*handler)(int)) {
+    if (previous[i++].sa_handler != SIG_IGN) SetHandler(sig, handler);
+  };
+  for (int sig : kFatalSignals) take(sig, OnFatal);
+  take(SIGTSTP, OnStop);
+  take(SIGCONT, OnContinue);
+  take(SIGWINCH, OnResize);
   handlersInstalled = true;
 }
 

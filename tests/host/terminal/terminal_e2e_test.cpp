@@ -271,6 +271,22 @@ TEST(TerminalFront, TerminalIsRestoredOnEveryWayOut) {
   }
 }
 
+// A signal the program was started with ignored (nohup, a shell's trap '')
+// stays ignored: the program neither ends nor leaves its screen.
+TEST(TerminalFront, SignalsStartedIgnoredStayIgnored) {
+  tmux::Session s("sh -c " + Quote("trap '' HUP TERM; " + kProbe + "; echo AFTER $?; exec sleep 60"));
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  const int pid = ChildNamed(s.PanePid(), "pcprobe");
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGHUP);
+  kill(pid, SIGTERM);
+  s.Key("x");
+  EXPECT_EQ(KeyAfter(s, 1), Word(0x2D78));
+  EXPECT_TRUE(s.AlternateScreen());
+  s.Key("C-q");
+  EXPECT_TRUE(s.WaitForText("AFTER 0")) << s.Screen();
+}
+
 TEST(TerminalFront, StderrIsHeldUntilTheScreenIsDown) {
   TempDir dir;
   const std::string script = kProbe + " --stderr=HELD-MESSAGE; echo AFTER; exec sleep 60";
