@@ -90,6 +90,13 @@ bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why) {
     why = "TERM is not set, so what the terminal can do is unknown";
     return false;
   }
+  // The entry is let go on every way out: a refused one too, which
+  // setupterm may have loaded all the same (a hardcopy terminal).
+  struct Release {
+    ~Release() {
+      if (cur_term != nullptr) del_curterm(cur_term);
+    }
+  } release;
   int error = 0;
   if (setupterm(term, -1, &error) != OK) {
     why = std::string("TERM=") + term +
@@ -98,9 +105,6 @@ bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why) {
                          : " is not in the terminfo database");
     return false;
   }
-  struct Release {
-    ~Release() { del_curterm(cur_term); }
-  } release;
   if (Flag("hc") || Flag("gn")) {
     why = std::string("TERM=") + term + (Flag("hc") ? " is a hardcopy terminal" : " is a generic terminal type");
     return false;
