@@ -81,6 +81,16 @@ class ViewportTest : public ::testing::Test {
     EXPECT_FALSE(term.CursorVisible());
   }
 
+  // The page from its first row at (top, left), not held, the cursor shown
+  // at (cursorRow, cursorCol) of the terminal.
+  void ExpectPage(int top, int left, int cursorRow, int cursorCol) {
+    EXPECT_FALSE(viewport.Paused());
+    EXPECT_EQ(PageMismatches(term, rows_, cols_, page, top, left, 0), "");
+    EXPECT_TRUE(term.CursorVisible());
+    EXPECT_EQ(term.CursorRow(), cursorRow);
+    EXPECT_EQ(term.CursorCol(), cursorCol);
+  }
+
   scene::Page page = scene::Mixed();
   host::Renderer renderer{{terminal_entry::Xterm16()}};
   host::Viewport viewport{renderer};
@@ -92,11 +102,7 @@ TEST_F(ViewportTest, LargerTerminalShowsThePageCentred) {
   page.cursor = {6, 30, CursorShape::Underline};
   Size(30, 100);
   Show();
-  EXPECT_FALSE(viewport.Paused());
-  EXPECT_EQ(PageMismatches(term, 30, 100, page, 2, 10, 0), "");
-  EXPECT_TRUE(term.CursorVisible());
-  EXPECT_EQ(term.CursorRow(), 8);
-  EXPECT_EQ(term.CursorCol(), 40);
+  ExpectPage(2, 10, 8, 40);
   const host::PageCell corner = viewport.PageCellAt(2, 10), margin = viewport.PageCellAt(1, 50);
   EXPECT_TRUE(corner.inside && corner.row == 0 && corner.col == 0);
   EXPECT_FALSE(margin.inside);
@@ -146,11 +152,7 @@ TEST_F(ViewportTest, TooSmallShowsTheNoticeUntilThePageFitsAgain) {
 
   Size(25, 80);
   Show();
-  EXPECT_FALSE(viewport.Paused());
-  EXPECT_EQ(PageMismatches(term, 25, 80, page, 0, 0, 0), "");
-  EXPECT_TRUE(term.CursorVisible());
-  EXPECT_EQ(term.CursorRow(), 6);
-  EXPECT_EQ(term.CursorCol(), 30);
+  ExpectPage(0, 0, 6, 30);
 }
 
 TEST_F(ViewportTest, AModeTheTerminalCannotShowBringsTheNotice) {
