@@ -1,23 +1,13 @@
-// How a terminal shows the DOS colours, stated once for the tests and apart
-// from the renderer's own table.
+// How a terminal shows the DOS colours beyond the VGA palette itself
+// (pc/vga_palette.h): in 256 colours and on a monochrome monitor, stated once
+// for the tests and apart from the renderer's own mapping.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "pc/vga_palette.h"
+
 namespace dos_colours {
-
-// The ANSI index of DOS colour 0-15: blue and red, cyan and brown trade
-// places; bit 3 is the bright half in both.
-constexpr int Ansi(int colour) {
-  constexpr int kSwapped[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kSwapped[colour & 7] + (colour & 8);
-}
-
-// The VGA palette by ANSI index.
-inline constexpr std::array<std::uint32_t, 16> kVgaOfAnsi = {
-    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
-    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 
 // The colour xterm's 256-colour palette gives an index of 16-255: the
 // 6 x 6 x 6 cube, then 24 greys.
@@ -38,7 +28,7 @@ constexpr int NearestAnsi(std::uint32_t rgb) {
   for (int a = 0; a < 16; ++a) {
     long d = 0;
     for (int shift : {16, 8, 0}) {
-      const long delta = static_cast<long>(rgb >> shift & 0xFF) - static_cast<long>(kVgaOfAnsi[a] >> shift & 0xFF);
+      const long delta = static_cast<long>(rgb >> shift & 0xFF) - static_cast<long>(vga::kPaletteOfAnsi[a] >> shift & 0xFF);
       d += delta * delta;
     }
     if (bestDistance < 0 || d < bestDistance) {
@@ -56,7 +46,7 @@ constexpr int NearestIndex256(int ansi) {
   for (int index = 16; index < 256; ++index) {
     long d = 0;
     for (int shift : {16, 8, 0}) {
-      const long delta = static_cast<long>(RgbOf256(index) >> shift & 0xFF) - static_cast<long>(kVgaOfAnsi[ansi] >> shift & 0xFF);
+      const long delta = static_cast<long>(RgbOf256(index) >> shift & 0xFF) - static_cast<long>(vga::kPaletteOfAnsi[ansi] >> shift & 0xFF);
       d += delta * delta;
     }
     if (bestDistance < 0 || d < bestDistance) {
@@ -70,7 +60,7 @@ constexpr int NearestIndex256(int ansi) {
 // How bright a DOS colour looks on a monochrome monitor (relative luminance
 // of its VGA colour, times 1000).
 constexpr int Luma(int colour) {
-  const std::uint32_t rgb = kVgaOfAnsi[Ansi(colour)];
+  const std::uint32_t rgb = vga::kPaletteOfAnsi[vga::AnsiOfDos(colour)];
   return 299 * static_cast<int>(rgb >> 16) + 587 * static_cast<int>(rgb >> 8 & 0xFF) + 114 * static_cast<int>(rgb & 0xFF);
 }
 

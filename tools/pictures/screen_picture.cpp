@@ -6,6 +6,7 @@
 
 #include "pc/bios_video.h"
 #include "pc/cp437.h"
+#include "pc/vga_palette.h"
 
 namespace pictures {
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr int kColumns = 80, kRows = 25;
 constexpr int kWidth = kColumns * ConsoleFont::kWidth, kHeight = kRows * ConsoleFont::kHeight;
-
-// The VGA palette in attribute order (blue is 1, red 4).
-constexpr std::array<std::uint32_t, 16> kPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // Console fonts draw the two pointers of code page 437 (0x10, 0x11) as the
 // triangles next to them in Unicode.
@@ -40,7 +36,7 @@ const std::uint8_t* GlyphOf(std::uint8_t character, const std::vector<ConsoleFon
 }
 
 void Put(Pixels& pixels, int x, int y, int colour) {
-  const std::uint32_t rgb = kPalette[static_cast<std::size_t>(colour)];
+  const std::uint32_t rgb = vga::kPalette[static_cast<std::size_t>(colour)];
   std::uint8_t* p = &pixels.rgb[static_cast<std::size_t>((y * kWidth + x) * 3)];
   p[0] = static_cast<std::uint8_t>(rgb >> 16);
   p[1] = static_cast<std::uint8_t>(rgb >> 8);

@@ -5,22 +5,13 @@
 #include <cctype>
 #include <string_view>
 
+#include "pc/vga_palette.h"
+
 namespace host {
 namespace {
 
 constexpr std::uint8_t kDefault = 0xFF;
 constexpr std::uint8_t kBlink = 1, kUnderline = 2, kBold = 4, kReverse = 8;
-
-// DOS colour number to ANSI: blue and red, cyan and brown trade places.
-constexpr int AnsiOfDos(int dos) {
-  constexpr int kSwapped[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kSwapped[dos & 7] + (dos & 8);
-}
-
-// The VGA palette in ANSI order.
-constexpr std::array<std::uint32_t, 16> kVgaOfAnsi = {
-    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
-    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 
 constexpr int Channel(std::uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); }
 
@@ -46,7 +37,7 @@ constexpr std::array<std::uint8_t, 16> kCubeOfAnsi = [] {
     for (int index = 16; index < 255; ++index) {
       int d = 0;
       for (int shift : {16, 8, 0}) {
-        const int delta = Channel(kVgaOfAnsi[a], shift) - Channel(RgbOfIndex(index), shift);
+        const int delta = Channel(vga::kPaletteOfAnsi[a], shift) - Channel(RgbOfIndex(index), shift);
         d += delta * delta;
       }
       if (d < bestDistance) {
@@ -61,7 +52,7 @@ constexpr std::array<std::uint8_t, 16> kCubeOfAnsi = [] {
 
 // Brightness of a DOS colour as a monochrome monitor shows it.
 constexpr int Luma(int dos) {
-  const std::uint32_t rgb = kVgaOfAnsi[AnsiOfDos(dos)];
+  const std::uint32_t rgb = vga::kPaletteOfAnsi[vga::AnsiOfDos(dos)];
   return 299 * Channel(rgb, 16) + 587 * Channel(rgb, 8) + 114 * Channel(rgb, 0);
 }
 
@@ -196,18 +187,18 @@ Renderer::Pen Renderer::PenOf(int attr, bool monoPage) const {
       if (!monoPage && look.fg == look.bg) pen.hide = true;
       break;
     case Colours::Eight:
-      pen.fg = static_cast<std::uint8_t>(AnsiOfDos(look.fg & 7));
-      pen.bg = static_cast<std::uint8_t>(AnsiOfDos(look.bg));
+      pen.fg = static_cast<std::uint8_t>(vga::AnsiOfDos(look.fg & 7));
+      pen.bg = static_cast<std::uint8_t>(vga::AnsiOfDos(look.bg));
       if (look.fg & 8) style |= kBold;
       break;
     case Colours::Sixteen:
     case Colours::Direct:
-      pen.fg = static_cast<std::uint8_t>(AnsiOfDos(look.fg));
-      pen.bg = static_cast<std::uint8_t>(AnsiOfDos(look.bg));
+      pen.fg = static_cast<std::uint8_t>(vga::AnsiOfDos(look.fg));
+      pen.bg = static_cast<std::uint8_t>(vga::AnsiOfDos(look.bg));
       break;
     case Colours::Cube:
-      pen.fg = kCubeOfAnsi[AnsiOfDos(look.fg)];
-      pen.bg = kCubeOfAnsi[AnsiOfDos(look.bg)];
+      pen.fg = kCubeOfAnsi[vga::AnsiOfDos(look.fg)];
+      pen.bg = kCubeOfAnsi[vga::AnsiOfDos(look.bg)];
       break;
   }
   // What the terminal cannot show, or cannot end again, is left out.
@@ -525,13 +516,13 @@ void Renderer::MoveTo(int row, int col, bool forWrite) {
 }
 
 const std::string& Renderer::ForegroundString(std::uint8_t colour) {
-  if (colours_ == Colours::Direct) return setaf_(static_cast<int>(kVgaOfAnsi[colour]));
+  if (colours_ == Colours::Direct) return setaf_(static_cast<int>(vga::kPaletteOfAnsi[colour]));
   if (colour >= 8 && colour < 16 && setafBright_.Present()) return setafBright_(colour - 8);
   return setaf_(colour);
 }
 
 const std::string& Renderer::BackgroundString(std::uint8_t colour) {
-  return setab_(colours_ == Colours::Direct ? static_cast<int>(kVgaOfAnsi[colour]) : colour);
+  return setab_(colours_ == Colours::Direct ? static_cast<int>(vga::kPaletteOfAnsi[colour]) : colour);
 }
 
 void Renderer::SetPen(const Cell& pen) {

@@ -64,6 +64,17 @@ int LW_MouseHit(const Record& w) {
              : EV_MOUSEOUT;
 }
 
+// The horizontal bar on the bottom frame line, as LW_BarPress reads a press
+// on it: its places are columns. A window's bar adds the movements.
+template <class Record>
+struct LW_HBarPlaces {
+  Record& w;
+  int Press() const { return MSE_LpX; }
+  int Thumb() const { return w.OldHBlock; }
+  int Moved() const { return MSE_MoveX; }
+  const int LowArrow = w.LeftCol + 1, HighArrow = w.RightCol - 1;
+};
+
 // After a thumb drag's step: the pointer back on the horizontal thumb, so
 // that the next movement continues the drag.
 template <class Record>

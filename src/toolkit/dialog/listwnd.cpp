@@ -236,12 +236,7 @@ int DragBack(Rec& w) {
 }
 
 // The scroll bar on the bottom line, for a press on it.
-struct Bar {
-  Rec& w;
-  int Press() const { return MSE_LpX; }
-  int Thumb() const { return w.OldHBlock; }
-  int Moved() const { return MSE_MoveX; }
-  const int LowArrow = w.LeftCol + 1, HighArrow = w.RightCol - 1;
+struct Bar : LW_HBarPlaces<Rec> {
   int StepBack() const { return PrevColumn(w); }
   int PageBack() const { return WindowBack(w); }
   int StepForward() const { return NextColumn(w); }
@@ -268,7 +263,7 @@ struct Ops {
   }
   int Press(int x, int y) {
     if (y == w.LowerRow) {
-      Bar bar{w};
+      Bar bar{{w}};
       return LW_BarPress(kMousePause, bar, x);
     }
     int result = GoTo(w, ItemAt(w, x, y));

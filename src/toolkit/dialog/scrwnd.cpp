@@ -252,12 +252,7 @@ struct VBar {
 };
 
 // The horizontal bar on the bottom line.
-struct HBar {
-  Rec& w;
-  int Press() const { return MSE_LpX; }
-  int Thumb() const { return w.OldHBlock; }
-  int Moved() const { return MSE_MoveX; }
-  const int LowArrow = w.LeftCol + 1, HighArrow = w.RightCol - 1;
+struct HBar : LW_HBarPlaces<Rec> {
   int StepBack() const { return ShiftLeft(w); }
   int PageBack() const { return WindowLeft(w); }
   int StepForward() const { return ShiftRight(w); }
@@ -289,7 +284,7 @@ struct Ops {
       return LW_BarPress(kMousePause, bar, y);
     }
     if (y == w.LowerRow && (w.HScroll == 1 || x == w.OldHBlock)) {
-      HBar bar{w};
+      HBar bar{{w}};
       return LW_BarPress(kMousePause, bar, x);
     }
     if (GoTo(w, LineAt(w, y)) == kRefused) End(w);

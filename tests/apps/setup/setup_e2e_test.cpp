@@ -23,12 +23,32 @@ const std::string kLauncher = std::string(TORVA_STATION_DIR) + "/torvadesk";
 
 class SetupE2E : public StationDir {
  protected:
+  // Waits for a text; false, with a failure that shows the screen, when it
+  // does not come.
+  [[nodiscard]] bool Shows(const char* text) {
+    const bool shown = term->WaitForText(text);
+    if (!shown) ADD_FAILURE() << term->Screen();
+    return shown;
+  }
   // Starts the program; false when its form does not show.
   [[nodiscard]] bool Start() {
     term.emplace(kSetup, dir.string());
-    const bool shown = term->WaitForText("Call Sign:");
-    if (!shown) ADD_FAILURE() << term->Screen();
-    return shown;
+    return Shows("Call Sign:");
+  }
+  // Starts the launcher beside a copy of the program; false when its menu
+  // does not show.
+  [[nodiscard]] bool StartLauncher() {
+    std::filesystem::copy_file(kSetup, dir / "SETUP.EXE");
+    std::filesystem::copy_file(kLauncher, dir / "torvadesk");
+    term.emplace((dir / "torvadesk").string(), dir.string());
+    return Shows("OnLine");
+  }
+  // Chooses the program on the launcher's menu; false when its form does not
+  // show.
+  [[nodiscard]] bool ChooseSetup() {
+    term->Key("Down");
+    term->Key("Enter");
+    return Shows("Call Sign:");
   }
   bool CursorAt(int col, int row) {
     const std::string want = std::to_string(col) + "," + std::to_string(row);
@@ -231,22 +251,16 @@ TEST_F(SetupE2E, FailingCreateInAnImmutableDirectory) {
 }
 
 TEST_F(SetupE2E, RunFromTheLauncherReturnsToARepaintedMenu) {
-  std::filesystem::copy_file(kSetup, dir / "SETUP.EXE");
-  std::filesystem::copy_file(kLauncher, dir / "torvadesk");
-  term.emplace((dir / "torvadesk").string(), dir.string());
-  ASSERT_TRUE(term->WaitForText("OnLine")) << term->Screen();
+  ASSERT_TRUE(StartLauncher());
   const std::string menu = term->Screen();
-  term->Key("Down");
-  term->Key("Enter");
-  ASSERT_TRUE(term->WaitForText("Call Sign:")) << term->Screen();
+  ASSERT_TRUE(ChooseSetup());
   term->Literal("n0");
   ASSERT_TRUE(term->WaitForText("N00QQ")) << term->Screen();
   term->Key("F10");
   EXPECT_TRUE(term->WaitFor([&] { return term->Screen() == menu; })) << term->Screen();
   EXPECT_EQ(ReadFile("SETUP.CFG"), "N00QQ\n4\n");
   // Again, and out with ESC.
-  term->Key("Down");
-  term->Key("Enter");
+  ASSERT_TRUE(ChooseSetup());
   ASSERT_TRUE(term->WaitForText("N00QQ")) << term->Screen();
   term->Key("Escape");
   EXPECT_TRUE(term->WaitFor([&] { return term->Screen() == menu; })) << term->Screen();
@@ -257,15 +271,10 @@ TEST_F(SetupE2E, RunFromTheLauncherReturnsToARepaintedMenu) {
 // The launcher looks at no exit status: the failure shows before its menu
 // comes back.
 TEST_F(SetupE2E, FailedSaveFromTheLauncherShowsBeforeTheMenu) {
-  std::filesystem::copy_file(kSetup, dir / "SETUP.EXE");
-  std::filesystem::copy_file(kLauncher, dir / "torvadesk");
   std::filesystem::create_directory(dir / "SETUP.CFG");
-  term.emplace((dir / "torvadesk").string(), dir.string());
-  ASSERT_TRUE(term->WaitForText("OnLine")) << term->Screen();
+  ASSERT_TRUE(StartLauncher());
   const std::string menu = term->Screen();
-  term->Key("Down");
-  term->Key("Enter");
-  ASSERT_TRUE(term->WaitForText("Call Sign:")) << term->Screen();
+  ASSERT_TRUE(ChooseSetup());
   term->Key("F10");
   ASSERT_TRUE(NoticeUntilAKey(*term, "Is a directory"));
   EXPECT_TRUE(term->WaitFor([&] { return term->Screen() == menu; })) << term->Screen();

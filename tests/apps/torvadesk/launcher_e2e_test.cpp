@@ -15,7 +15,7 @@
 
 #include "menu_expectations.h"
 #include "pc/cp437.h"
-#include "support/dos_colours.h"
+#include "pc/vga_palette.h"
 #include "support/tmux_capture.h"
 #include "support/tmux_session.h"
 
@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using dos_colours::Ansi;
+using vga::AnsiOfDos;
 using tmux::PaneCell;
 
 // The cell, or a blank in the default colours where tmux reported none.
@@ -154,9 +154,9 @@ TEST_F(LauncherE2E, MainScreenAsDrawn) {
       const int attr = regions[winner].attr;
       const std::string where = std::string(regions[winner].what) + " (" + std::to_string(row) + ", " +
                                 std::to_string(col) + ")";
-      EXPECT_EQ(cell.bg, Ansi(attr >> 4 & 7)) << where;
+      EXPECT_EQ(cell.bg, AnsiOfDos(attr >> 4 & 7)) << where;
       if (cell.ch != U' ') {
-        EXPECT_EQ(cell.fg, Ansi(attr & 0x0F)) << where;
+        EXPECT_EQ(cell.fg, AnsiOfDos(attr & 0x0F)) << where;
       }
       seen[winner] = true;
       ++checked;
@@ -273,15 +273,15 @@ TEST_F(LauncherE2E, AboutBoxAndAnyKeyBringsTheMenuBack) {
     EXPECT_EQ(At(cells, 3, 70).ch, U'┐');
     EXPECT_EQ(At(cells, 21, 10).ch, U'└');
     EXPECT_EQ(At(cells, 21, 70).ch, U'┘');
-    EXPECT_EQ(At(cells, 12, 5).bg, Ansi(4));     // the red backdrop
-    EXPECT_EQ(At(cells, 3, 10).fg, Ansi(0xB));   // frame: bright cyan on blue
-    EXPECT_EQ(At(cells, 3, 10).bg, Ansi(1));
-    EXPECT_EQ(At(cells, 12, 10).fg, Ansi(0xB));
-    EXPECT_EQ(At(cells, 4, 29).fg, Ansi(0xA));   // the title in the window's green
-    EXPECT_EQ(At(cells, 5, 35).fg, Ansi(0xE));   // "VERSION 0.9" in yellow
-    EXPECT_EQ(At(cells, 7, 31).fg, Ansi(0xF));
-    EXPECT_EQ(At(cells, 20, 34).fg, Ansi(0xE));  // "Press any key"
-    EXPECT_EQ(At(cells, 20, 34).bg, Ansi(1));
+    EXPECT_EQ(At(cells, 12, 5).bg, AnsiOfDos(4));     // the red backdrop
+    EXPECT_EQ(At(cells, 3, 10).fg, AnsiOfDos(0xB));   // frame: bright cyan on blue
+    EXPECT_EQ(At(cells, 3, 10).bg, AnsiOfDos(1));
+    EXPECT_EQ(At(cells, 12, 10).fg, AnsiOfDos(0xB));
+    EXPECT_EQ(At(cells, 4, 29).fg, AnsiOfDos(0xA));   // the title in the window's green
+    EXPECT_EQ(At(cells, 5, 35).fg, AnsiOfDos(0xE));   // "VERSION 0.9" in yellow
+    EXPECT_EQ(At(cells, 7, 31).fg, AnsiOfDos(0xF));
+    EXPECT_EQ(At(cells, 20, 34).fg, AnsiOfDos(0xE));  // "Press any key"
+    EXPECT_EQ(At(cells, 20, 34).bg, AnsiOfDos(1));
     term->Key(ending);
     ExpectMenuBackAndWorking();
   }

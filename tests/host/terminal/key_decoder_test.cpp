@@ -24,6 +24,18 @@ std::vector<InputEvent> Decode(const std::string& bytes) {
   return out;
 }
 
+// The same, with the input fed in two pieces cut at byte `at`, through a
+// decoder that knows the key table's strings.
+std::vector<InputEvent> DecodeSplitAt(const std::string& bytes, std::size_t at, const host::KeyTable& table = {}) {
+  KeyDecoder d;
+  d.SetKeyTable(table);
+  std::vector<InputEvent> out;
+  d.Feed(bytes.substr(0, at), out);
+  d.Feed(bytes.substr(at), out);
+  d.Flush(out);
+  return out;
+}
+
 std::vector<std::uint16_t> Words(const std::vector<InputEvent>& events) {
   std::vector<std::uint16_t> words;
   for (const InputEvent& e : events) {
@@ -245,14 +257,8 @@ TEST(KeyDecoder, Table) {
 TEST(KeyDecoder, EverySplitGivesTheSameKeys) {
   for (const Case& c : Cases()) {
     const auto whole = Decode(c.bytes);
-    for (std::size_t at = 0; at <= c.bytes.size(); ++at) {
-      KeyDecoder d;
-      std::vector<InputEvent> out;
-      d.Feed(c.bytes.substr(0, at), out);
-      d.Feed(c.bytes.substr(at), out);
-      d.Flush(out);
-      EXPECT_EQ(out, whole) << c.name << " split at " << at;
-    }
+    for (std::size_t at = 0; at <= c.bytes.size(); ++at)
+      EXPECT_EQ(DecodeSplitAt(c.bytes, at), whole) << c.name << " split at " << at;
   }
 }
 
@@ -334,19 +340,16 @@ TEST(KeyDecoder, MouseReports) {
       {"x10 drag", "\x1b[M\x40\x30\x30", {M(mouse::kMove, 15, 15)}},
       {"x10 high bytes", "\x1b[M\x20\xff\xff", {M(mouse::kLeftPress, 222, 222)}},
   };
+  // The 'x' after a report shows that what follows it survives; the rest must
+  // be the report's events.
+  const auto withoutX = [](std::vector<InputEvent> events) {
+    std::erase_if(events, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key && e.word == 0x2D78; });
+    return events;
+  };
   for (const MouseCase& c : cases) {
-    auto got = Decode(c.bytes);
-    std::erase_if(got, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key && e.word == 0x2D78; });
-    EXPECT_EQ(got, c.events) << c.name;
-    for (std::size_t at = 0; at <= c.bytes.size(); ++at) {
-      KeyDecoder d;
-      std::vector<InputEvent> out;
-      d.Feed(c.bytes.substr(0, at), out);
-      d.Feed(c.bytes.substr(at), out);
-      d.Flush(out);
-      std::erase_if(out, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key && e.word == 0x2D78; });
-      EXPECT_EQ(out, c.events) << c.name << " split at " << at;
-    }
+    EXPECT_EQ(withoutX(Decode(c.bytes)), c.events) << c.name;
+    for (std::size_t at = 0; at <= c.bytes.size(); ++at)
+      EXPECT_EQ(withoutX(DecodeSplitAt(c.bytes, at)), c.events) << c.name << " split at " << at;
   }
 }
 
@@ -452,15 +455,8 @@ TEST(KeyDecoder, KeyTableStringsComeFirst) {
       {"paste: no table", "\x1b[200~\x1bOtq\x1b[201~", {0x1071}},
   };
   for (const Case& c : cases) {
-    for (std::size_t at = 0; at <= c.bytes.size(); ++at) {
-      KeyDecoder d;
-      d.SetKeyTable(table);
-      std::vector<InputEvent> out;
-      d.Feed(c.bytes.substr(0, at), out);
-      d.Feed(c.bytes.substr(at), out);
-      d.Flush(out);
-      EXPECT_EQ(Hex(Words(out)), Hex(c.words)) << c.name << " split at " << at;
-    }
+    for (std::size_t at = 0; at <= c.bytes.size(); ++at)
+      EXPECT_EQ(Hex(Words(DecodeSplitAt(c.bytes, at, table))), Hex(c.words)) << c.name << " split at " << at;
   }
 }
 

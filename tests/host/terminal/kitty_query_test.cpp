@@ -4,22 +4,19 @@
 // late. The program comes up in each, no reply becomes a key, and the
 // protocol's mode is on exactly while the screen is ours; Ctrl-Z in the
 // protocol's form suspends it as the terminal's own suspend key would.
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 
+#include "support/pty_child.h"
 #include "vterm_screen.h"
 
 namespace {
@@ -43,67 +40,50 @@ std::size_t Count(const std::string& text, const std::string& piece) {
 // it and ends with its status (so its group is not orphaned and can stop).
 class PtyTerminal {
  public:
-  PtyTerminal() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      const pid_t job = fork();
-      if (job == 0) {
-        setpgid(0, 0);
-        signal(SIGTTOU, SIG_IGN);  // still in the background while taking the foreground
-        tcsetpgrp(STDIN_FILENO, getpgrp());
-        signal(SIGTTOU, SIG_DFL);
-        setenv("TERM", "xterm", 1);
-        unsetenv("SSH_CONNECTION");
-        unsetenv("SSH_TTY");
-        execl(PCPROBE, PCPROBE, "--child=/bin/true", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      int status = 0;
-      if (job < 0 || waitpid(job, &status, 0) != job) _exit(127);
-      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-    }
-  }
+  PtyTerminal()
+      : pty_([] {
+          const pid_t job = fork();
+          if (job == 0) {
+            setpgid(0, 0);
+            signal(SIGTTOU, SIG_IGN);  // still in the background while taking the foreground
+            tcsetpgrp(STDIN_FILENO, getpgrp());
+            signal(SIGTTOU, SIG_DFL);
+            setenv("TERM", "xterm", 1);
+            unsetenv("SSH_CONNECTION");
+            unsetenv("SSH_TTY");
+            execl(PCPROBE, PCPROBE, "--child=/bin/true", static_cast<char*>(nullptr));
+            _exit(127);
+          }
+          int status = 0;
+          if (job < 0 || waitpid(job, &status, 0) != job) _exit(127);
+          _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }) {}
   ~PtyTerminal() {
-    if (pid_ > 0) {
-      if (const pid_t job = Program(); job > 0) kill(job, SIGKILL);
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
+    if (!pty_.Started()) return;
+    if (const pid_t job = Program(); job > 0) kill(job, SIGKILL);
   }
 
   // pcprobe's process id, once the session leader has started it; 0 before.
   pid_t Program() const {
-    std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    const std::string leader = std::to_string(pty_.Pid());
+    std::ifstream children("/proc/" + leader + "/task/" + leader + "/children");
     pid_t job = 0;
     children >> job;
     return job;
   }
 
-  void Write(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  void Write(const std::string& bytes) { pty_.Write(bytes); }
 
   // Reads until `done` holds; false when the deadline passes first or the
   // program is gone.
   bool ReadUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      // In slices, for conditions the output does not change.
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 20))) <= 0) continue;
-      char buf[4096];
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return false;
-      output_.append(buf, static_cast<std::size_t>(n));
-      screen_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
-    }
-    return true;
+    return pty_.ReadUntil(
+        done,
+        [&](std::string_view bytes) {
+          output_.append(bytes);
+          screen_.Feed(bytes);
+        },
+        timeout);
   }
   bool ReadUntilOutput(const std::string& text) {
     return ReadUntil([&] { return output_.find(text) != std::string::npos; });
@@ -124,17 +104,13 @@ class PtyTerminal {
   // The exit status, once the program ended (reading what it writes meanwhile).
   int Wait() {
     ReadUntil([] { return false; }, 2s);  // up to the hang-up at its end
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
+    return pty_.Wait();
   }
 
   const std::string& Output() const { return output_; }
 
  private:
-  pid_t pid_ = -1;
-  int master_ = -1;
+  PtyChild pty_;
   std::string output_;
   render_test::VtermScreen screen_;
 };

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "pc/cp437.h"
+#include "pc/vga_palette.h"
 #include "support/dos_colours.h"
 
 namespace {
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   curs_set(0);
   const bool colour = has_colors();
   const auto terminalColour = [](int dos) {
-    const int ansi = dos_colours::Ansi(dos);
+    const int ansi = vga::AnsiOfDos(dos);
     return static_cast<short>(COLORS >= 256 ? dos_colours::NearestIndex256(ansi) : COLORS >= 16 ? ansi : ansi & 7);
   };
   // With eight colours there are 64 pairs of them, one more than such

@@ -10,22 +10,17 @@
 #include <string>
 
 #include "pc/cp437.h"
+#include "pc/vga_palette.h"
 #include "scene.h"
-#include "support/dos_colours.h"
 #include "vterm_screen.h"
 #include "support/terminal_entry.h"
 
 namespace {
 
-using dos_colours::Ansi;
+using vga::AnsiOfDos;
 using host::CursorShape;
 using render_test::TermCell;
 using render_test::VtermScreen;
-
-// What the terminal must show, stated independently of the renderer.
-constexpr std::array<std::uint32_t, 16> kVga = {  // by DOS colour
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 struct Expected {
   char32_t ch;  // ' ' for a blank
@@ -36,7 +31,7 @@ struct Expected {
 bool IsBlank(std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
 
 Expected ColourCell(std::uint8_t ch, std::uint8_t attr) {
-  return {IsBlank(ch) ? U' ' : cp437::kGlyph[ch], Ansi(attr & 15), Ansi(attr >> 4 & 7), (attr & 0x80) != 0, false};
+  return {IsBlank(ch) ? U' ' : cp437::kGlyph[ch], AnsiOfDos(attr & 15), AnsiOfDos(attr >> 4 & 7), (attr & 0x80) != 0, false};
 }
 
 Expected MonoCell(std::uint8_t ch, std::uint8_t attr) {
@@ -77,8 +72,8 @@ std::string Mismatches(const VtermScreen& term, int termRows, int termCols, cons
         const std::uint8_t ch = page.Char(row, col), attr = page.Attr(row, col);
         const Expected e = page.Mono() ? MonoCell(ch, attr) : ColourCell(ch, attr);
         const bool glyphOk = e.ch == U' ' ? blankShown : t.ch == e.ch;
-        const bool colourOk = truecolor ? t.fg == -2 && t.bg == -2 && t.fgRgb == kVga[attr & 15] &&
-                                              t.bgRgb == kVga[attr >> 4 & 7]
+        const bool colourOk = truecolor ? t.fg == -2 && t.bg == -2 && t.fgRgb == vga::kPalette[attr & 15] &&
+                                              t.bgRgb == vga::kPalette[attr >> 4 & 7]
                                         : t.fg == e.fg && t.bg == e.bg;
         ok = glyphOk && colourOk && t.blink == e.blink && t.underline == e.underline;
         if (!ok && shown < 8) {

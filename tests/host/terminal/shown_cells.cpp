@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "pc/cp437.h"
+#include "pc/vga_palette.h"
 #include "support/dos_colours.h"
 
 namespace shown_cells {
 namespace {
 
-using dos_colours::Ansi;
+using vga::AnsiOfDos;
 using render_test::TermCell;
 
 // What a cell must look like. Colours: ANSI index; -1 default; for the
@@ -51,19 +52,19 @@ Expected Expect(std::uint8_t ch, std::uint8_t attr, bool mono, const host::Capab
     e.bold = (look.fg & 8) != 0;
     if (!mono && look.fg == look.bg) e.ch = U' ';
   } else if (caps.colors == 8 && caps.setafBright.empty()) {
-    e.fg = Ansi(look.fg & 7);
-    e.bg = Ansi(look.bg);
+    e.fg = AnsiOfDos(look.fg & 7);
+    e.bg = AnsiOfDos(look.bg);
     e.bold = (look.fg & 8) != 0;
   } else {
-    e.fg = Ansi(look.fg);
-    e.bg = Ansi(look.bg);
+    e.fg = AnsiOfDos(look.fg);
+    e.bg = AnsiOfDos(look.bg);
   }
   return e;
 }
 
 bool ColourOk(int shown, std::uint32_t rgb, int expected, const host::Capabilities& caps) {
   if (expected < 0 || (!caps.direct && caps.colors < 256)) return shown == expected;
-  if (caps.direct) return shown == -2 && rgb == dos_colours::kVgaOfAnsi[expected];
+  if (caps.direct) return shown == -2 && rgb == vga::kPaletteOfAnsi[expected];
   // Not an index of the user's sixteen, and nearest to the VGA colour.
   return shown >= 16 && dos_colours::NearestAnsi(dos_colours::RgbOf256(shown)) == expected;
 }

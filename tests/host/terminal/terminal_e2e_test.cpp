@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "pc/keycodes.h"
+#include "support/pty_child.h"
 #include "support/tmux_session.h"
 
 extern char** environ;
@@ -592,46 +593,23 @@ TEST(TerminalFront, TheSpeakerRingsTheBell) {
 // pcprobe on a pty of our own, read without tmux in between.
 class PtyProbe {
  public:
-  PtyProbe() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm", 1);
-      execl(kProbe.c_str(), kProbe.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~PtyProbe() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  bool Started() const { return pid_ > 0; }
-  void Write(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  PtyProbe()
+      : pty_([] {
+          setenv("TERM", "xterm", 1);
+          execl(kProbe.c_str(), kProbe.c_str(), static_cast<char*>(nullptr));
+        }) {}
+  bool Started() const { return pty_.Started(); }
+  void Write(const std::string& bytes) { pty_.Write(bytes); }
   // Reads what the program writes until `text` shows up in it.
   bool ReadUntil(const std::string& text, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (output_.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-      char buf[4096];
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return false;
-      output_.append(buf, static_cast<std::size_t>(n));
-    }
-    output_.clear();
-    return true;
+    const bool shown = pty_.ReadUntil([&] { return output_.find(text) != std::string::npos; },
+                                      [&](std::string_view bytes) { output_.append(bytes); }, timeout);
+    if (shown) output_.clear();
+    return shown;
   }
 
  private:
-  int master_ = -1;
-  pid_t pid_ = -1;
+  PtyChild pty_;
   std::string output_;
 };
 

@@ -10,15 +10,15 @@
 
 #include "host/terminal/renderer.h"
 #include "pc/cp437.h"
+#include "pc/vga_palette.h"
 #include "scene.h"
-#include "support/dos_colours.h"
 #include "support/tmux_capture.h"
 #include "support/tmux_session.h"
 #include "support/terminal_entry.h"
 
 namespace {
 
-using dos_colours::Ansi;
+using vga::AnsiOfDos;
 
 // Empty when the pane shows the page: every glyph, the background of every
 // cell, foreground and blink of every non-blank one (erased cells carry only
@@ -34,8 +34,8 @@ std::string PaneMismatches(tmux::Session& pane, const scene::Page& page) {
       const tmux::PaneCell got = r < static_cast<int>(cells.size()) && c < static_cast<int>(cells[r].size())
                                      ? cells[r][c]
                                      : tmux::PaneCell{U'?'};
-      const bool ok = (blank ? got.ch == U' ' : got.ch == cp437::kGlyph[ch]) && got.bg == Ansi(attr >> 4 & 7) &&
-                      (blank || (got.fg == Ansi(attr & 15) && got.blink == ((attr & 0x80) != 0)));
+      const bool ok = (blank ? got.ch == U' ' : got.ch == cp437::kGlyph[ch]) && got.bg == AnsiOfDos(attr >> 4 & 7) &&
+                      (blank || (got.fg == AnsiOfDos(attr & 15) && got.blink == ((attr & 0x80) != 0)));
       if (!ok && shown++ < 8) {
         out << "(" << r << "," << c << ") char " << int(ch) << " attr " << int(attr) << ": U+" << std::hex
             << static_cast<std::uint32_t>(got.ch) << std::dec << " fg " << got.fg << " bg " << got.bg

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pc/cp437.h"
 #include "scene.h"
@@ -80,6 +81,16 @@ class ViewportTest : public ::testing::Test {
     EXPECT_FALSE(term.CursorVisible());
   }
 
+  // The page from its first row at (top, left), not held, the cursor shown
+  // at (cursorRow, cursorCol) of the terminal.
+  void ExpectPage(int top, int left, int cursorRow, int cursorCol) {
+    EXPECT_FALSE(viewport.Paused());
+    EXPECT_EQ(PageMismatches(term, rows_, cols_, page, top, left, 0), "");
+    EXPECT_TRUE(term.CursorVisible());
+    EXPECT_EQ(term.CursorRow(), cursorRow);
+    EXPECT_EQ(term.CursorCol(), cursorCol);
+  }
+
   scene::Page page = scene::Mixed();
   host::Renderer renderer{{terminal_entry::Xterm16()}};
   host::Viewport viewport{renderer};
@@ -91,30 +102,27 @@ TEST_F(ViewportTest, LargerTerminalShowsThePageCentred) {
   page.cursor = {6, 30, CursorShape::Underline};
   Size(30, 100);
   Show();
-  EXPECT_FALSE(viewport.Paused());
-  EXPECT_EQ(PageMismatches(term, 30, 100, page, 2, 10, 0), "");
-  EXPECT_TRUE(term.CursorVisible());
-  EXPECT_EQ(term.CursorRow(), 8);
-  EXPECT_EQ(term.CursorCol(), 40);
+  ExpectPage(2, 10, 8, 40);
   const host::PageCell corner = viewport.PageCellAt(2, 10), margin = viewport.PageCellAt(1, 50);
   EXPECT_TRUE(corner.inside && corner.row == 0 && corner.col == 0);
   EXPECT_FALSE(margin.inside);
 }
 
 TEST_F(ViewportTest, OneRowShortShowsTheRowsThatHoldTheCursor) {
+  struct Step {
+    int cursorRow, firstRow;  // on the page; the page's row on the terminal's top row
+  };
+  // Down to the page's last row, and back up.
+  const Step steps[] = {{10, 0}, {24, 1}, {12, 0}};
   Size(24, 80);
-  page.cursor = {10, 3, CursorShape::Underline};
-  Show();
-  EXPECT_EQ(PageMismatches(term, 24, 80, page, 0, 0, 0), "");
-  EXPECT_EQ(term.CursorRow(), 10);
-  page.cursor = {24, 3, CursorShape::Underline};
-  Show();
-  EXPECT_EQ(PageMismatches(term, 24, 80, page, 0, 0, 1), "");
-  EXPECT_EQ(term.CursorRow(), 23);
-  EXPECT_EQ(viewport.PageCellAt(0, 0).row, 1);
-  page.cursor = {12, 3, CursorShape::Underline};
-  Show();
-  EXPECT_EQ(PageMismatches(term, 24, 80, page, 0, 0, 0), "");
+  for (const Step& step : steps) {
+    SCOPED_TRACE("cursor on page row " + std::to_string(step.cursorRow));
+    page.cursor = {step.cursorRow, 3, CursorShape::Underline};
+    Show();
+    EXPECT_EQ(PageMismatches(term, 24, 80, page, 0, 0, step.firstRow), "");
+    EXPECT_EQ(term.CursorRow(), step.cursorRow - step.firstRow);
+    EXPECT_EQ(viewport.PageCellAt(0, 0).row, step.firstRow);
+  }
 }
 
 TEST_F(ViewportTest, TooSmallShowsTheNoticeUntilThePageFitsAgain) {
@@ -122,31 +130,29 @@ TEST_F(ViewportTest, TooSmallShowsTheNoticeUntilThePageFitsAgain) {
   Show();
   ASSERT_EQ(PageMismatches(term, 25, 80, page, 0, 0, 0), "");
 
-  Size(20, 60);
-  Show();
-  EXPECT_TRUE(viewport.Paused());
-  ExpectNotice(9, {"needs 80 x 25, this terminal is 60 x 20"});
-  EXPECT_FALSE(viewport.PageCellAt(10, 30).inside);
-  EXPECT_EQ(viewport.Frame(page.View()), "");  // it stands until something changes
-
-  // Narrower than the notice's line: broken between words.
-  Size(12, 30);
-  Show();
-  EXPECT_TRUE(viewport.Paused());
-  ExpectNotice(5, {"needs 80 x 25, this terminal", "is 30 x 12"});
-
-  // One column short is too small too.
-  Size(25, 79);
-  Show();
-  ExpectNotice(12, {"needs 80 x 25, this terminal is 79 x 25"});
+  struct Step {
+    int rows, cols;
+    int firstRow;  // of the notice
+    std::vector<std::string> notice;
+  };
+  const Step steps[] = {
+      {20, 60, 9, {"needs 80 x 25, this terminal is 60 x 20"}},
+      {12, 30, 5, {"needs 80 x 25, this terminal", "is 30 x 12"}},  // narrower than the line: broken between words
+      {25, 79, 12, {"needs 80 x 25, this terminal is 79 x 25"}},    // one column short is too small too
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.cols) + " x " + std::to_string(step.rows));
+    Size(step.rows, step.cols);
+    Show();
+    EXPECT_TRUE(viewport.Paused());
+    ExpectNotice(step.firstRow, step.notice);
+    EXPECT_FALSE(viewport.PageCellAt(step.rows / 2, step.cols / 2).inside);
+    EXPECT_EQ(viewport.Frame(page.View()), "");  // it stands until something changes
+  }
 
   Size(25, 80);
   Show();
-  EXPECT_FALSE(viewport.Paused());
-  EXPECT_EQ(PageMismatches(term, 25, 80, page, 0, 0, 0), "");
-  EXPECT_TRUE(term.CursorVisible());
-  EXPECT_EQ(term.CursorRow(), 6);
-  EXPECT_EQ(term.CursorCol(), 30);
+  ExpectPage(0, 0, 6, 30);
 }
 
 TEST_F(ViewportTest, AModeTheTerminalCannotShowBringsTheNotice) {

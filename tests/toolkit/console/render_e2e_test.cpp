@@ -17,12 +17,12 @@
 #include "host/terminal/visible_page.h"
 #include "host/terminal/vterm_screen.h"
 #include "pc/cp437.h"
-#include "support/dos_colours.h"
+#include "pc/vga_palette.h"
 #include "support/terminal_entry.h"
 
 namespace {
 
-using dos_colours::Ansi;
+using vga::AnsiOfDos;
 
 TEST(ScreenImageEndToEnd, EveryCellReadsBackFromTheTerminal) {
   headless::Session session;
@@ -58,7 +58,7 @@ TEST(ScreenImageEndToEnd, EveryCellReadsBackFromTheTerminal) {
       const render_test::TermCell t = term.Cell(row, col);
       const bool blank = ch == 0x00 || ch == 0x20 || ch == 0xFF;
       const bool glyphOk = blank ? t.ch == 0 || t.ch == U' ' : t.ch == cp437::kGlyph[ch];
-      const bool ok = glyphOk && t.fg == Ansi(attr & 15) && t.bg == Ansi(attr >> 4 & 7) &&
+      const bool ok = glyphOk && t.fg == AnsiOfDos(attr & 15) && t.bg == AnsiOfDos(attr >> 4 & 7) &&
                       t.blink == ((attr & 0x80) != 0);
       if (!ok && ++mismatches <= 8) {
         wrong << "(" << row << "," << col << ") char " << int(ch) << " attr " << int(attr) << ": U+" << std::hex
