@@ -31,8 +31,11 @@
 namespace host {
 namespace {
 
-// The shortest time between two mouse button changes the program sees.
+// The shortest time between two mouse button changes the program sees, and
+// how often it must have polled between them: the control that saw a press
+// in its poll answers, and the one the press is for polls next.
 constexpr std::int64_t kClickMicros = 50000;
+constexpr int kPollsPerButtonChange = 2;
 constexpr std::int64_t kForever = -1;
 // How often a paused program in the background looks for the foreground: a tick.
 constexpr int kBackgroundLookMillis = 55;
@@ -66,7 +69,8 @@ class TerminalFront final : public pc::Front {
   }
 
   void WaitForInput(bool block) override {
-    buttonChangeSeen_ = true;  // the program polls again: it has looked at the last one
+    // A program that blocks has done with what it was given.
+    pollsSinceButtonChange_ = block ? kPollsPerButtonChange : pollsSinceButtonChange_ + 1;
     ShowOrPause();
     if (Deliver()) return;  // what an earlier wait held back
     Wait(block ? kForever : pc::NextTickMicros(), true);
@@ -128,7 +132,7 @@ class TerminalFront final : public pc::Front {
       std::int64_t wake = deadline;
       const auto sooner = [&wake](std::int64_t t) { wake = wake == kForever ? t : std::min(wake, t); };
       if (decoder_.Pending()) sooner(decoder_.FlushDue() * 1000);
-      if (!events_.empty() && buttonChangeSeen_) sooner(nextButtonChange_);
+      if (!events_.empty() && pollsSinceButtonChange_ >= kPollsPerButtonChange) sooner(nextButtonChange_);
       // A shell's fg of a job running in the background sends no signal: look
       // for the foreground at every tick.
       if (ours_ && !tty::IsUp()) sooner(pc::NextTickMicros());
@@ -244,10 +248,11 @@ class TerminalFront final : public pc::Front {
 
   // Into the keyboard buffer and the mouse driver, in order; false when
   // nothing was. Button changes reach the program at least a click's time
-  // apart, and only once it polled again after the last one (time passing
-  // in a timed wait is no poll); what came after one waits for it: a press
-  // and its release read together are seen one after the other, as on the
-  // PC, where the program polls many times while a button is down.
+  // apart, and only once it polled again a few times after the last one
+  // (time passing in a timed wait is no poll), so that the control the
+  // change is for has looked at it; what came after one waits for it: a
+  // press and its release read together are seen one after the other, as on
+  // the PC, where the program polls many times while a button is down.
   bool Deliver() {
     bool any = false;
     std::size_t taken = 0;
@@ -267,12 +272,12 @@ class TerminalFront final : public pc::Front {
       const InputEvent onPage = OnPage(e);
       if (onPage.word == 0) continue;
       const bool buttons = (onPage.word & ~mouse::kMove) != 0;
-      if (buttons && (now < nextButtonChange_ || !buttonChangeSeen_)) break;
+      if (buttons && (now < nextButtonChange_ || pollsSinceButtonChange_ < kPollsPerButtonChange)) break;
       mouse::Report(onPage.word, onPage.col, onPage.row);
       any = true;
       if (buttons) {
         nextButtonChange_ = now + kClickMicros;
-        buttonChangeSeen_ = false;
+        pollsSinceButtonChange_ = 0;
       }
     }
     events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(taken));
@@ -294,7 +299,7 @@ class TerminalFront final : public pc::Front {
   KeyDecoder decoder_;
   std::vector<InputEvent> events_;
   std::int64_t nextButtonChange_ = 0;
-  bool buttonChangeSeen_ = true;  // the program polled since the last button change
+  int pollsSinceButtonChange_ = kPollsPerButtonChange;
   bool ours_ = false;  // the screen is this program's, not handed over
   bool mouseOn_ = false;
   bool kittyKeys_ = false;  // the terminal reports Ctrl keys in the kitty protocol's forms
