@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <term.h>
-#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -74,12 +73,6 @@ void Add(KeyTable& keys, const std::string& cap, std::uint16_t word) {
 }
 
 }  // namespace
-
-bool Load(const char* term) {
-  if (cur_term != nullptr) del_curterm(cur_term);
-  int error = 0;
-  return setupterm(term, STDOUT_FILENO, &error) == OK;
-}
 
 KeyTable Keys(std::string_view term) {
   KeyTable keys;

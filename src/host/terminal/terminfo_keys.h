@@ -8,11 +8,7 @@
 
 namespace host::terminfo {
 
-// Reads the entry of the named terminal type (setupterm), in place of any
-// read before. False when there is none.
-bool Load(const char* term);
-
-// The key strings of the entry read last: function keys, the cursor block,
+// The key strings of the entry setupterm read last: function keys, the cursor block,
 // Back-Tab, the keypad's Enter, Backspace, and the cursor block's modified
 // forms (kUP5 and the like). F13 and up count only for the families whose
 // entries document them as modified F1-F12; `term` names the family.

@@ -16,6 +16,14 @@
 
 namespace {
 
+// Reads the entry of a terminal type, in place of any read before; false
+// when there is none.
+bool Load(const char* term) {
+  if (cur_term != nullptr) del_curterm(cur_term);
+  int error = 0;
+  return setupterm(term, -1, &error) == OK;
+}
+
 using host::InputEvent;
 using host::KeyDecoder;
 
@@ -83,7 +91,7 @@ std::vector<std::uint16_t> Decode(KeyDecoder& d, const std::string& bytes) {
 TEST(TerminfoKeys, EveryDeclaredKeyOfCommonTermsDecodesToItsPcKey) {
   int strings = 0, terms = 0, withoutTable = 0;
   for (const char* term : kTerms) {
-    ASSERT_TRUE(host::terminfo::Load(term)) << term << " has no entry on this machine";
+    ASSERT_TRUE(Load(term)) << term << " has no entry on this machine";
     ++terms;
     KeyDecoder withEntry, fallback;
     withEntry.SetKeyTable(host::terminfo::Keys(term));
@@ -111,7 +119,7 @@ TEST(TerminfoKeys, TheKnownFailuresOfTheGenericForms) {
       {"linux", "\x1b\t", 0x0F00},  // Back-Tab
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(host::terminfo::Load(c.term));
+    ASSERT_TRUE(Load(c.term));
     KeyDecoder d;
     d.SetKeyTable(host::terminfo::Keys(c.term));
     EXPECT_EQ(Decode(d, c.bytes), std::vector<std::uint16_t>{c.word}) << c.term;
@@ -121,7 +129,7 @@ TEST(TerminfoKeys, TheKnownFailuresOfTheGenericForms) {
 }
 
 TEST(TerminfoKeys, NoEntryNoKeys) {
-  EXPECT_FALSE(host::terminfo::Load("no-such-terminal-type"));
+  EXPECT_FALSE(Load("no-such-terminal-type"));
   EXPECT_TRUE(host::terminfo::Keys("no-such-terminal-type").empty());
 }
 
