@@ -51,7 +51,7 @@ Expected Expect(std::uint8_t ch, std::uint8_t attr, bool mono, const host::Capab
     e.reverse = dos_colours::Luma(look.bg) > dos_colours::Luma(look.fg);
     e.bold = (look.fg & 8) != 0;
     if (!mono && look.fg == look.bg) e.ch = U' ';
-  } else if (caps.colors == 8 && caps.setafBright.empty()) {
+  } else if (caps.colors == 8 && caps.setafBright.empty() && !caps.direct) {
     e.fg = AnsiOfDos(look.fg & 7);
     e.bg = AnsiOfDos(look.bg);
     e.bold = (look.fg & 8) != 0;
