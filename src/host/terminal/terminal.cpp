@@ -37,8 +37,6 @@ namespace {
 constexpr std::int64_t kClickMicros = 50000;
 constexpr int kPollsPerButtonChange = 2;
 constexpr std::int64_t kForever = -1;
-// How often a paused program in the background looks for the foreground: a tick.
-constexpr int kBackgroundLookMillis = 55;
 
 // The PC's clock, in which it tells the next timer tick.
 std::int64_t NowMicros() { return pc::CurrentClock().MonotonicMicros(); }
@@ -177,7 +175,8 @@ class TerminalFront final : public pc::Front {
     while (viewport_.Paused()) {
       // In the background, the foreground is looked for at every tick, as in Wait.
       pollfd fds[2] = {{tty::IsUp() ? tty::Fd() : -1, POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
-      if (poll(fds, 2, tty::IsUp() ? -1 : kBackgroundLookMillis) < 0) {
+      const int untilTick = static_cast<int>((pc::NextTickMicros() - NowMicros()) / 1000 + 1);
+      if (poll(fds, 2, tty::IsUp() ? -1 : untilTick) < 0) {
         if (errno == EINTR) continue;
         return;
       }
