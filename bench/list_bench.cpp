@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog/fields2.h"
-#include "dialog/listwnd.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/listwnd.h"
 #include "host/headless/headless.h"
 #include "host/terminal/renderer.h"
 #include "host/terminal/visible_page.h"

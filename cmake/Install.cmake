@@ -4,7 +4,7 @@
 #   libexec/torvadesk/SETUP.EXE                                 the setup program,
 #       linked into a station directory by torvadesk-station
 #   share/man/man1/                                             the man pages
-#   include/torvadesk/{pc,host,toolkit,windows}/                the toolkit's headers
+#   include/torvadesk/{pc,host,toolkit,windows}/                the headers a program on the toolkit includes
 #   lib/libtorvadesk_*.a, lib/cmake/torvadesk/                  its libraries and CMake package
 #
 # Components: "runtime" (programs and man pages, the Debian package) and
@@ -43,31 +43,6 @@ set(TORVA_PACKAGE_TARGETS
   toolkit_launcher toolkit_launcher
   toolkit_setup toolkit_setup
   windows windows)
-
-# The tree's include directories say src/<sub>; installed, the same headers
-# stand under include/torvadesk/<sub>, so the same #include lines work.
-function(torva_installed_include_dirs target)
-  get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
-  if(NOT dirs)
-    return()
-  endif()
-  set(mapped)
-  foreach(dir ${dirs})
-    set(tree_dir)
-    foreach(root ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
-      if(dir STREQUAL root OR dir MATCHES "^${root}/")
-        file(RELATIVE_PATH sub ${root} ${dir})
-        cmake_path(APPEND CMAKE_INSTALL_INCLUDEDIR torvadesk ${sub} OUTPUT_VARIABLE tree_dir)
-      endif()
-    endforeach()
-    if(DEFINED tree_dir)
-      list(APPEND mapped "$<BUILD_INTERFACE:${dir}>" "$<INSTALL_INTERFACE:${tree_dir}>")
-    else()
-      list(APPEND mapped "${dir}")
-    endif()
-  endforeach()
-  set_property(TARGET ${target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${mapped}")
-endfunction()
 
 # The find_dependency lines the package config needs for the libraries the
 # exported targets link: pkg-config modules (PkgConfig::<prefix>) and Threads.
@@ -108,7 +83,6 @@ while(TORVA_PACKAGE_TARGETS)
   if(TARGET ${target})  # windows builds only where it has sources
     set_target_properties(${target} PROPERTIES EXPORT_NAME ${name} OUTPUT_NAME torvadesk_${target})
     set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
-    torva_installed_include_dirs(${target})
     list(APPEND exported ${target})
   endif()
 endwhile()
@@ -116,12 +90,16 @@ torva_package_dependencies(TORVA_PACKAGE_FIND_DEPENDENCIES ${exported})
 
 install(TARGETS ${exported} EXPORT torvadeskTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
-# Every header of the tree, as it stands: the layout of src/ under
-# include/torvadesk/ (generated headers of the build tree included).
-foreach(root ${PROJECT_SOURCE_DIR}/src/ ${PROJECT_BINARY_DIR}/src/)
-  install(DIRECTORY ${root} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/torvadesk COMPONENT development
-          FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE PATTERN "CMakeFiles" EXCLUDE)
-endforeach()
+# The headers a program on the toolkit includes: the toolkit, the window
+# kit, the PC's public headers and the fronts' entry points. The fronts'
+# insides (renderer, decoder, tty) stay private.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/toolkit ${PROJECT_SOURCE_DIR}/src/windows ${PROJECT_SOURCE_DIR}/src/pc
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/torvadesk COMPONENT development
+        FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/src/host/terminal/terminal.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/torvadesk/host/terminal COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/src/host/headless/headless.h ${PROJECT_SOURCE_DIR}/src/host/headless/headless_screen.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/torvadesk/host/headless COMPONENT development)
 install(EXPORT torvadeskTargets NAMESPACE torvadesk:: DESTINATION ${TORVA_PACKAGE_DIR}
         COMPONENT development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/torvadeskConfig.cmake.in

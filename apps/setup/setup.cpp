@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <string>
 
-#include "console/scr.h"
-#include "console/writesln.h"
-#include "dialog/checkcha.h"
-#include "input/getkey.h"
+#include "toolkit/console/scr.h"
+#include "toolkit/console/writesln.h"
+#include "toolkit/dialog/checkcha.h"
+#include "toolkit/input/getkey.h"
 
 int (*save_fault)(SaveStep step) = nullptr;
 

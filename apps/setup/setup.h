@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "console/scr.h"
-#include "dialog/fields.h"
+#include "toolkit/console/scr.h"
+#include "toolkit/dialog/fields.h"
 
 // The form's screen: kScrImageBytes bytes, character and attribute of every cell.
 extern const std::uint8_t* const scr;

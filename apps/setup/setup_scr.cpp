@@ -1,6 +1,6 @@
 #include <array>
 
-#include "console/scr_image.h"
+#include "toolkit/console/scr_image.h"
 #include "setup.h"
 
 namespace {

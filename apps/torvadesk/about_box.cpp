@@ -1,7 +1,7 @@
 #include "about_box.h"
 
 #include "pc/dos.h"
-#include "text_window.h"
+#include "windows/text_window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/scr_image.h"
+#include "toolkit/console/scr_image.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/scr.h"
+#include "toolkit/console/scr.h"
 
 // kScrImageBytes bytes: character and attribute of every cell, row after row.
 extern const std::uint8_t* const menu_scr;

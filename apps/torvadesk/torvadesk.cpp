@@ -1,7 +1,7 @@
 #include "torvadesk.h"
 
 #include "about_box.h"
-#include "console/scr.h"
+#include "toolkit/console/scr.h"
 #include "menu_scr.h"
 #include "pc/dos.h"
 

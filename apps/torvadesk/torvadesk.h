@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "dialog/fields2.h"
-#include "dialog/mousebt.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/mousebt.h"
 
 // The buttons, in menu order: OnLine, Setup, Config, !About, QUIT.
 inline constexpr int kMenuButtons = 5;

@@ -1,9 +1,9 @@
 #include "ask_name.h"
 
-#include "console/video.h"
-#include "dialog/fields2.h"
-#include "dialog/lined.h"
-#include "dialog/mousebt.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/lined.h"
+#include "toolkit/dialog/mousebt.h"
 #include "pc/keycodes.h"
 
 char name_buffer[kNameLength + 1];

@@ -1,4 +1,4 @@
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -2,7 +2,7 @@
 // Each is defined in its module's unit.
 #pragma once
 
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

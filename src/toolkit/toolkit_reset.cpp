@@ -1,7 +1,7 @@
-#include "toolkit_reset.h"
+#include "toolkit/toolkit_reset.h"
 
-#include "dialog/fieldtype.h"
-#include "reset_hooks.h"
+#include "toolkit/dialog/fieldtype.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

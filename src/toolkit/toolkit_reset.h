@@ -3,7 +3,7 @@
 // back to the values a freshly started program finds.
 #pragma once
 
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

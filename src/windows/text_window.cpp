@@ -1,4 +1,4 @@
-#include "text_window.h"
+#include "windows/text_window.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,8 +3,8 @@
 // launcher build's number of entries.
 #include <cstdio>
 
-#include "build.h"
-#include "console/cursor.h"
+#include "toolkit/build.h"
+#include "toolkit/console/cursor.h"
 #include "host/headless/headless.h"
 
 int main() {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit_reset.h"
+#include "toolkit/toolkit_reset.h"
 
 class ToolkitTest : public ::testing::Test {
  protected:

@@ -1,31 +1,31 @@
 // ToolkitReset: what the calls changed goes back to its start values, and
 // what the toolkit held on the heap is freed.
-#include "toolkit_reset.h"
+#include "toolkit/toolkit_reset.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "console/box.h"
-#include "console/cursor.h"
-#include "console/scr.h"
-#include "console/shadow.h"
-#include "console/video.h"
-#include "dialog/calendar.h"
-#include "dialog/fields.h"
-#include "dialog/listwnd.h"
-#include "dialog/scrwnd.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/console/scr.h"
+#include "toolkit/console/shadow.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/calendar.h"
+#include "toolkit/dialog/fields.h"
+#include "toolkit/dialog/listwnd.h"
+#include "toolkit/dialog/scrwnd.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_screen.h"
-#include "input/getext.h"
-#include "input/getkey.h"
-#include "input/keyb.h"
-#include "input/macro.h"
+#include "toolkit/input/getext.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/keyb.h"
+#include "toolkit/input/macro.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
 #include "toolkit/toolkit_fixture.h"
-#include "util/bin2asc.h"
+#include "toolkit/util/bin2asc.h"
 
 namespace {
 

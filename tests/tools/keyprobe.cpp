@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/video.h"
+#include "toolkit/console/video.h"
 #include "host/terminal/terminal.h"
-#include "input/getext.h"
-#include "input/getkey.h"
-#include "input/misr.h"
+#include "toolkit/input/getext.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/misr.h"
 
 namespace {
 

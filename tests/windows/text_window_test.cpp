@@ -9,7 +9,7 @@
 #include "pc/heap.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
-#include "text_window.h"
+#include "windows/text_window.h"
 
 namespace {
 

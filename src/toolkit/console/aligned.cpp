@@ -1,11 +1,11 @@
-#include "console/aligned.h"
+#include "toolkit/console/aligned.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "console/video.h"
-#include "console/writesln.h"
+#include "toolkit/console/video.h"
+#include "toolkit/console/writesln.h"
 
 // The toolkit's CMakeLists.txt compiles this unit into the builds that have
 // these writes only.

@@ -5,7 +5,7 @@
 // those builds only, so a call anywhere else in another build fails to link.
 #pragma once
 
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

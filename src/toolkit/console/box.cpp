@@ -1,10 +1,10 @@
-#include "console/box.h"
+#include "toolkit/console/box.h"
 
 #include <array>
 
-#include "build.h"
-#include "console/video.h"
-#include "reset_hooks.h"
+#include "toolkit/build.h"
+#include "toolkit/console/video.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

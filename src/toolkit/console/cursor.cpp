@@ -1,9 +1,9 @@
-#include "console/cursor.h"
+#include "toolkit/console/cursor.h"
 
-#include "build.h"
-#include "console/video.h"
+#include "toolkit/build.h"
+#include "toolkit/console/video.h"
 #include "pc/bios_video.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

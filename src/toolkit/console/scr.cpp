@@ -1,14 +1,14 @@
-#include "console/scr.h"
+#include "toolkit/console/scr.h"
 
 #include <cstdio>
 
-#include "console/box.h"
+#include "toolkit/console/box.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
 #include "pc/memory.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "build.h"
-#include "console/scr.h"
+#include "toolkit/build.h"
+#include "toolkit/console/scr.h"
 #include "pc/cp437.h"
 
 TORVA_TOOLKIT_BEGIN

@@ -1,10 +1,10 @@
-#include "console/shadow.h"
+#include "toolkit/console/shadow.h"
 
 #include <cstdint>
 
-#include "console/video.h"
+#include "toolkit/console/video.h"
 #include "pc/memory.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -1,7 +1,7 @@
 // The drop shadow beside a box.
 #pragma once
 
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

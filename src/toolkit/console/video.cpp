@@ -1,11 +1,11 @@
-#include "console/video.h"
+#include "toolkit/console/video.h"
 
 #include "pc/bios_video.h"
 #include "pc/dos.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
 #include "pc/ports.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

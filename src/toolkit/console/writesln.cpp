@@ -1,6 +1,6 @@
-#include "console/writesln.h"
+#include "toolkit/console/writesln.h"
 
-#include "console/video.h"
+#include "toolkit/console/video.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -2,7 +2,7 @@
 // exactly n cells. The right-aligned and centred ones: console/aligned.h.
 #pragma once
 
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -1,21 +1,21 @@
-#include "dialog/calendar.h"
+#include "toolkit/dialog/calendar.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "console/box.h"
-#include "console/cursor.h"
-#include "console/shadow.h"
-#include "console/video.h"
-#include "console/writesln.h"
-#include "dialog/fields2.h"
-#include "dialog/listcore.h"
-#include "input/getkey.h"
-#include "input/misr.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/console/shadow.h"
+#include "toolkit/console/video.h"
+#include "toolkit/console/writesln.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/listcore.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/misr.h"
 #include "pc/keycodes.h"
-#include "util/dates.h"
-#include "util/waittime.h"
-#include "reset_hooks.h"
+#include "toolkit/util/dates.h"
+#include "toolkit/util/waittime.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -1,8 +1,8 @@
-#include "dialog/checkcha.h"
+#include "toolkit/dialog/checkcha.h"
 
 #include <cstring>
 
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -2,7 +2,7 @@
 // field, and in which form.
 #pragma once
 
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -1,15 +1,15 @@
-#include "dialog/fields.h"
+#include "toolkit/dialog/fields.h"
 
 #include <cstring>
 #include <new>
 
-#include "console/cursor.h"
-#include "dialog/fields2.h"
-#include "dialog/lined.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/lined.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
-#include "reset_hooks.h"
-#include "util/sound.h"
+#include "toolkit/reset_hooks.h"
+#include "toolkit/util/sound.h"
 
 TORVA_TOOLKIT_BEGIN
 

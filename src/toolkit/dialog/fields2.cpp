@@ -1,20 +1,20 @@
-#include "dialog/fields2.h"
+#include "toolkit/dialog/fields2.h"
 
 #include <cstring>
 
-#include "console/cursor.h"
-#include "dialog/calendar.h"
-#include "dialog/fieldtype.h"
-#include "dialog/lined.h"
-#include "dialog/listwnd.h"
-#include "dialog/mousebt.h"
-#include "dialog/scrwnd.h"
-#include "dialog/select.h"
-#include "dialog/tagitem.h"
-#include "input/misr.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/dialog/calendar.h"
+#include "toolkit/dialog/fieldtype.h"
+#include "toolkit/dialog/lined.h"
+#include "toolkit/dialog/listwnd.h"
+#include "toolkit/dialog/mousebt.h"
+#include "toolkit/dialog/scrwnd.h"
+#include "toolkit/dialog/select.h"
+#include "toolkit/dialog/tagitem.h"
+#include "toolkit/input/misr.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

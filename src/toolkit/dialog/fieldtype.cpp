@@ -1,4 +1,4 @@
-#include "dialog/fieldtype.h"
+#include "toolkit/dialog/fieldtype.h"
 
 // The toolkit's CMakeLists.txt compiles this unit into the builds that
 // register the user type only.

@@ -1,19 +1,19 @@
-#include "dialog/lined.h"
+#include "toolkit/dialog/lined.h"
 
 #include <cstring>
 
-#include "console/box.h"
-#include "console/cursor.h"
-#include "console/video.h"
-#include "console/writesln.h"
-#include "dialog/checkcha.h"
-#include "dialog/fields2.h"
-#include "input/getext.h"
-#include "input/getkey.h"
-#include "input/misr.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/console/video.h"
+#include "toolkit/console/writesln.h"
+#include "toolkit/dialog/checkcha.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/input/getext.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/misr.h"
 #include "pc/keycodes.h"
 
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

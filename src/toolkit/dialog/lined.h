@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

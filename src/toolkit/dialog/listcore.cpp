@@ -1,4 +1,4 @@
-#include "dialog/listcore.h"
+#include "toolkit/dialog/listcore.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "build.h"
-#include "console/box.h"
-#include "console/video.h"
-#include "dialog/fields2.h"
-#include "input/getkey.h"
-#include "input/misr.h"
+#include "toolkit/build.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/misr.h"
 #include "pc/keycodes.h"
-#include "util/waittime.h"
+#include "toolkit/util/waittime.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -1,14 +1,14 @@
-#include "dialog/listwnd.h"
+#include "toolkit/dialog/listwnd.h"
 
 #include <algorithm>
 
-#include "console/box.h"
-#include "console/cursor.h"
-#include "console/video.h"
-#include "dialog/listcore.h"
-#include "input/misr.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/listcore.h"
+#include "toolkit/input/misr.h"
 #include "pc/keycodes.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

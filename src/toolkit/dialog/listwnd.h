@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "build.h"
-#include "dialog/fields2.h"
+#include "toolkit/build.h"
+#include "toolkit/dialog/fields2.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -1,11 +1,11 @@
-#include "dialog/mousebt.h"
+#include "toolkit/dialog/mousebt.h"
 
-#include "console/box.h"
-#include "console/cursor.h"
-#include "console/video.h"
-#include "dialog/fields2.h"
-#include "input/getkey.h"
-#include "input/misr.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/misr.h"
 #include "pc/keycodes.h"
 
 TORVA_TOOLKIT_BEGIN

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

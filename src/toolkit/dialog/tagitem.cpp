@@ -1,15 +1,15 @@
-#include "dialog/tagitem.h"
+#include "toolkit/dialog/tagitem.h"
 
 #include <cstring>
 
-#include "build.h"
-#include "console/box.h"
-#include "console/cursor.h"
-#include "console/video.h"
-#include "dialog/fields2.h"
-#include "dialog/listcore.h"
-#include "input/getkey.h"
-#include "input/misr.h"
+#include "toolkit/build.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/listcore.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/misr.h"
 #include "pc/keycodes.h"
 
 TORVA_TOOLKIT_BEGIN

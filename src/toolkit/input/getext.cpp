@@ -1,4 +1,4 @@
-#include "input/getext.h"
+#include "toolkit/input/getext.h"
 
 #include <array>
 #include <cstddef>
@@ -6,7 +6,7 @@
 
 #include "pc/cp437.h"
 #include "pc/keycodes.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

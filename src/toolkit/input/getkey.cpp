@@ -1,7 +1,7 @@
-#include "input/getkey.h"
+#include "toolkit/input/getkey.h"
 
-#include "input/keyb.h"
-#include "input/macro.h"
+#include "toolkit/input/keyb.h"
+#include "toolkit/input/macro.h"
 
 TORVA_TOOLKIT_BEGIN
 

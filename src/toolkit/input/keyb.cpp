@@ -1,8 +1,8 @@
-#include "input/keyb.h"
+#include "toolkit/input/keyb.h"
 
 #include "pc/bios_keyboard.h"
 #include "pc/memory.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -1,10 +1,10 @@
-#include "input/macro.h"
+#include "toolkit/input/macro.h"
 
 #include <new>
 
-#include "input/keyb.h"
+#include "toolkit/input/keyb.h"
 #include "pc/heap.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

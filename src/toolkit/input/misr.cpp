@@ -1,9 +1,9 @@
-#include "input/misr.h"
+#include "toolkit/input/misr.h"
 
-#include "console/video.h"
+#include "toolkit/console/video.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -1,9 +1,9 @@
-#include "util/bin2asc.h"
+#include "toolkit/util/bin2asc.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

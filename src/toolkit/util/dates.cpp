@@ -1,9 +1,9 @@
-#include "util/dates.h"
+#include "toolkit/util/dates.h"
 
 #include <array>
 
 #include "pc/dos.h"
-#include "reset_hooks.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

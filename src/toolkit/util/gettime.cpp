@@ -1,10 +1,10 @@
-#include "util/gettime.h"
+#include "toolkit/util/gettime.h"
 
 #include <cstring>
 
 #include "pc/dos.h"
-#include "util/bin2asc.h"
-#include "reset_hooks.h"
+#include "toolkit/util/bin2asc.h"
+#include "toolkit/reset_hooks.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -1,7 +1,7 @@
 // The time of day from DOS.
 #pragma once
 
-#include "build.h"
+#include "toolkit/build.h"
 
 TORVA_TOOLKIT_BEGIN
 

@@ -1,7 +1,7 @@
-#include "util/sound.h"
+#include "toolkit/util/sound.h"
 
 #include "pc/ports.h"
-#include "util/waittime.h"
+#include "toolkit/util/waittime.h"
 
 TORVA_TOOLKIT_BEGIN
 

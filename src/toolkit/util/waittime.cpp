@@ -1,6 +1,6 @@
-#include "util/waittime.h"
+#include "toolkit/util/waittime.h"
 
-#include "util/gettime.h"
+#include "toolkit/util/gettime.h"
 
 TORVA_TOOLKIT_BEGIN
 

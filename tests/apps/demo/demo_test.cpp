@@ -12,7 +12,7 @@
 #include "host/headless/headless.h"
 #include "host/headless/headless_screen.h"
 #include "pc/keycodes.h"
-#include "toolkit_reset.h"
+#include "toolkit/toolkit_reset.h"
 
 namespace {
 

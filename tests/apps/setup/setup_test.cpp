@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "toolkit/dialog/editor_fixture.h"
-#include "toolkit_reset.h"
+#include "toolkit/toolkit_reset.h"
 #include "pc/heap.h"
 #include "setup_fixture.h"
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "about_box.h"
-#include "console/scr.h"
+#include "toolkit/console/scr.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_screen.h"
 #include "menu_expectations.h"
 #include "pc/bios_video.h"
 #include "pc/keycodes.h"
-#include "text_window.h"
-#include "toolkit_reset.h"
+#include "windows/text_window.h"
+#include "toolkit/toolkit_reset.h"
 #include "torvadesk.h"
 
 namespace launcher_test {

@@ -1,8 +1,8 @@
 #include <functional>
 #include <string>
 
-#include "console/box.h"
-#include "console/shadow.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/shadow.h"
 #include "console_fixture.h"
 #include "host/headless/headless_screen.h"
 #include "pc/bios_video.h"

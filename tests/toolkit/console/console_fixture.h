@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "console/cursor.h"
-#include "console/scr.h"
-#include "console/video.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/console/scr.h"
+#include "toolkit/console/video.h"
 #include "host/headless/headless.h"
 #include "pc/machine.h"
 #include "pc/memory.h"

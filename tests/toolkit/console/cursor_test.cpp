@@ -1,4 +1,4 @@
-#include "build.h"
+#include "toolkit/build.h"
 #include "console_fixture.h"
 #include "pc/bios_video.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/scr.h"
+#include "toolkit/console/scr.h"
 #include "host/headless/headless.h"
 #include "host/terminal/renderer.h"
 #include "host/terminal/visible_page.h"

@@ -2,11 +2,11 @@
 #include <functional>
 #include <string>
 
-#include "build.h"
-#include "console/aligned.h"
-#include "console/box.h"
-#include "console/shadow.h"
-#include "console/writesln.h"
+#include "toolkit/build.h"
+#include "toolkit/console/aligned.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/shadow.h"
+#include "toolkit/console/writesln.h"
 #include "console_fixture.h"
 #include "host/headless/headless_screen.h"
 #include "pc/bios_video.h"

@@ -1,9 +1,9 @@
 #include <cstring>
 #include <string>
 
-#include "build.h"
-#include "console/aligned.h"
-#include "console/writesln.h"
+#include "toolkit/build.h"
+#include "toolkit/console/aligned.h"
+#include "toolkit/console/writesln.h"
 #include "console_fixture.h"
 #include "host/headless/headless_screen.h"
 #include "pc/bios_video.h"

@@ -1,12 +1,12 @@
-#include "dialog/calendar.h"
+#include "toolkit/dialog/calendar.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "console/box.h"
-#include "dialog/fields2.h"
+#include "toolkit/console/box.h"
+#include "toolkit/dialog/fields2.h"
 #include "lists_fixture.h"
 #include "pc/keycodes.h"
 

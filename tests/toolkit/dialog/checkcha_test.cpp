@@ -1,11 +1,11 @@
-#include "dialog/checkcha.h"
+#include "toolkit/dialog/checkcha.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "build.h"
+#include "toolkit/build.h"
 
 namespace {
 

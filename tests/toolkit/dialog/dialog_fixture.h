@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "console/video.h"
-#include "dialog/fields2.h"
-#include "dialog/fieldtype.h"
-#include "dialog/mousebt.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/fieldtype.h"
+#include "toolkit/dialog/mousebt.h"
 #include "host/headless/headless.h"
-#include "input/keyb.h"
-#include "input/misr.h"
+#include "toolkit/input/keyb.h"
+#include "toolkit/input/misr.h"
 #include "pc/keycodes.h"
 #include "toolkit/toolkit_fixture.h"
 

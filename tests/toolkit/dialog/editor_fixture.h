@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "console/cursor.h"
-#include "console/video.h"
-#include "dialog/checkcha.h"
-#include "dialog/fields2.h"
-#include "dialog/lined.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/checkcha.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/lined.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_screen.h"
-#include "input/getext.h"
-#include "input/misr.h"
+#include "toolkit/input/getext.h"
+#include "toolkit/input/misr.h"
 #include "pc/bios_video.h"
 #include "pc/keycodes.h"
 #include "pc/mouse_driver.h"

@@ -1,13 +1,13 @@
 #include <cstring>
 #include <string>
 
-#include "console/cursor.h"
-#include "dialog/calendar.h"
-#include "dialog/lined.h"
-#include "dialog/listwnd.h"
-#include "dialog/scrwnd.h"
-#include "dialog/select.h"
-#include "dialog/tagitem.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/dialog/calendar.h"
+#include "toolkit/dialog/lined.h"
+#include "toolkit/dialog/listwnd.h"
+#include "toolkit/dialog/scrwnd.h"
+#include "toolkit/dialog/select.h"
+#include "toolkit/dialog/tagitem.h"
 #include "dialog_fixture.h"
 #include "host/headless/headless_screen.h"
 #include "pc/bios_video.h"

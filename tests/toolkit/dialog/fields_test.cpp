@@ -1,4 +1,4 @@
-#include "dialog/fields.h"
+#include "toolkit/dialog/fields.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "console/video.h"
-#include "dialog/fields2.h"
-#include "dialog/lined.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/lined.h"
 #include "host/headless/headless.h"
-#include "input/misr.h"
+#include "toolkit/input/misr.h"
 #include "pc/bios_keyboard.h"
 #include "pc/keycodes.h"
-#include "toolkit_reset.h"
+#include "toolkit/toolkit_reset.h"
 
 namespace {
 

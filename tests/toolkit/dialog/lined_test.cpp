@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "build.h"
+#include "toolkit/build.h"
 #include "editor_fixture.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "dialog/calendar.h"
-#include "dialog/fields2.h"
-#include "dialog/listwnd.h"
-#include "dialog/scrwnd.h"
-#include "dialog/select.h"
-#include "dialog/tagitem.h"
+#include "toolkit/dialog/calendar.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/listwnd.h"
+#include "toolkit/dialog/scrwnd.h"
+#include "toolkit/dialog/select.h"
+#include "toolkit/dialog/tagitem.h"
 #include "lists_fixture.h"
 #include "pc/keycodes.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "console/video.h"
-#include "dialog/fields2.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/fields2.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_screen.h"
-#include "input/keyb.h"
-#include "input/misr.h"
+#include "toolkit/input/keyb.h"
+#include "toolkit/input/misr.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
 #include "toolkit/toolkit_fixture.h"

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "console/video.h"
-#include "dialog/fields2.h"
-#include "dialog/listwnd.h"
-#include "dialog/scrwnd.h"
+#include "toolkit/console/video.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/listwnd.h"
+#include "toolkit/dialog/scrwnd.h"
 #include "host/headless/headless.h"
-#include "input/keyb.h"
-#include "input/misr.h"
+#include "toolkit/input/keyb.h"
+#include "toolkit/input/misr.h"
 #include "pc/keycodes.h"
 #include "pc/memory.h"
 #include "pc/mouse_driver.h"
-#include "toolkit_reset.h"
+#include "toolkit/toolkit_reset.h"
 
 namespace {
 

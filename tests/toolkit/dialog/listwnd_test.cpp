@@ -1,4 +1,4 @@
-#include "dialog/listwnd.h"
+#include "toolkit/dialog/listwnd.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/box.h"
-#include "dialog/fields2.h"
+#include "toolkit/console/box.h"
+#include "toolkit/dialog/fields2.h"
 #include "lists_fixture.h"
 #include "pc/keycodes.h"
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "console/box.h"
+#include "toolkit/console/box.h"
 #include "dialog_fixture.h"
 #include "host/headless/headless_screen.h"
 #include "pc/bios_video.h"

@@ -1,4 +1,4 @@
-#include "dialog/scrwnd.h"
+#include "toolkit/dialog/scrwnd.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console/box.h"
-#include "dialog/fields2.h"
-#include "dialog/listwnd.h"
+#include "toolkit/console/box.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/listwnd.h"
 #include "lists_fixture.h"
 #include "pc/keycodes.h"
 

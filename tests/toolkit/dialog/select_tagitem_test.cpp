@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "build.h"
-#include "console/box.h"
-#include "console/cursor.h"
-#include "dialog/fields2.h"
-#include "dialog/select.h"
-#include "dialog/tagitem.h"
+#include "toolkit/build.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/cursor.h"
+#include "toolkit/dialog/fields2.h"
+#include "toolkit/dialog/select.h"
+#include "toolkit/dialog/tagitem.h"
 #include "lists_fixture.h"
 #include "pc/keycodes.h"
 

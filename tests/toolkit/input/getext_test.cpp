@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "input/getext.h"
+#include "toolkit/input/getext.h"
 #include "pc/keycodes.h"
 #include "toolkit/toolkit_fixture.h"
 

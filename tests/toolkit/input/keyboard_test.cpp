@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "host/headless/headless.h"
-#include "input/getkey.h"
-#include "input/keyb.h"
-#include "input/macro.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/keyb.h"
+#include "toolkit/input/macro.h"
 #include "pc/bios_keyboard.h"
 #include "pc/keycodes.h"
 #include "pc/memory.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/headless/headless.h"
-#include "input/getkey.h"
-#include "input/macro.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/macro.h"
 #include "pc/bios_keyboard.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"

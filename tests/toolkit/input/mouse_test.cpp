@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/video.h"
+#include "toolkit/console/video.h"
 #include "host/headless/headless.h"
-#include "input/getkey.h"
-#include "input/misr.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/misr.h"
 #include "pc/clock.h"
 #include "pc/keycodes.h"
 #include "pc/memory.h"

@@ -1,4 +1,4 @@
-#include "util/bin2asc.h"
+#include "toolkit/util/bin2asc.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "host/headless/headless.h"
 #include "toolkit/toolkit_fixture.h"
-#include "util/dates.h"
-#include "util/gettime.h"
+#include "toolkit/util/dates.h"
+#include "toolkit/util/gettime.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "host/headless/headless.h"
 #include "pc/ports.h"
-#include "util/gettime.h"
-#include "util/sound.h"
-#include "util/waittime.h"
+#include "toolkit/util/gettime.h"
+#include "toolkit/util/sound.h"
+#include "toolkit/util/waittime.h"
 
 namespace {
 
