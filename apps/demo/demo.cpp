@@ -306,12 +306,12 @@ void Button(MouseButtonData& b, int left, const char* prompt) {
   b.BoxFlag = 1;
 }
 
-void Tag(TagItemData& t, int col, const char* text) {
+void Tag(TagItemData& t, int col, const char* label) {
   TagItem(FLD_DEFAULT, &t);
   t.Color = kBackColour;
   t.Row = 6;
   t.Col = static_cast<std::int16_t>(col);
-  t.String = text;
+  t.String = label;
 }
 
 void SetUp() {

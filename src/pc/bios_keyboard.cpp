@@ -44,7 +44,7 @@ bool EnhancedOnly(std::uint16_t word) {
 // 0xE0, the keypad Enter and slash become the main keys', and keys only an
 // enhanced keyboard has are skipped (0).
 std::uint16_t Standard(std::uint16_t word) {
-  const std::uint8_t scan = word >> 8, ch = word & 0xFF;
+  const auto scan = static_cast<std::uint8_t>(word >> 8), ch = static_cast<std::uint8_t>(word);
   if (scan == 0xE0) return ch == 0x2F ? 0x352F : static_cast<std::uint16_t>(0x1C00 | ch);
   if (EnhancedOnly(word)) return 0;
   return key::Plain(word);

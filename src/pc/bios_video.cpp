@@ -25,6 +25,8 @@ bool MonoDisplay() {
 std::uint8_t Mode() { return pc::bda::Byte(pc::bda::kVideoMode); }
 std::uint8_t ActivePage() { return pc::bda::Byte(pc::bda::kActivePage); }
 int Columns() { return pc::bda::Word(pc::bda::kColumns); }
+// The cursor position of a page: one word a page, column low, row high.
+std::uint16_t CursorPosOffset(int page) { return static_cast<std::uint16_t>(pc::bda::kCursorPos + 2 * (page & 7)); }
 
 }  // namespace
 
@@ -42,7 +44,7 @@ void SetMode(std::uint8_t request) {
   SetWord(kColumns, static_cast<std::uint16_t>(columns));
   SetWord(kPageSize, PageSizeOf(columns));
   SetByte(kActivePage, 0);
-  for (std::uint16_t page = 0; page < 8; ++page) SetWord(kCursorPos + 2 * page, 0);
+  for (int page = 0; page < 8; ++page) SetWord(CursorPosOffset(page), 0);
   SetWord(kCursorShape, IsMonoMode(mode) ? 0x0B0C : 0x0607);
   if (!keepMemory) {
     pc::Segment& memory = pc::Memory(IsMonoMode(mode) ? pc::kMonoSegment : pc::kColourSegment);
@@ -53,11 +55,11 @@ void SetMode(std::uint8_t request) {
 void SetCursorShape(std::uint16_t shape) { pc::bda::SetWord(pc::bda::kCursorShape, shape); }
 
 void SetCursorPos(std::uint8_t page, std::uint8_t row, std::uint8_t col) {
-  pc::bda::SetWord(pc::bda::kCursorPos + 2 * (page & 7), static_cast<std::uint16_t>(row << 8 | col));
+  pc::bda::SetWord(CursorPosOffset(page), static_cast<std::uint16_t>(row << 8 | col));
 }
 
 CursorInfo GetCursor(std::uint8_t page) {
-  const std::uint16_t pos = pc::bda::Word(pc::bda::kCursorPos + 2 * (page & 7));
+  const std::uint16_t pos = pc::bda::Word(CursorPosOffset(page));
   return CursorInfo{static_cast<std::uint8_t>(pos >> 8), static_cast<std::uint8_t>(pos),
                     pc::bda::Word(pc::bda::kCursorShape)};
 }

@@ -48,7 +48,7 @@ constexpr const CharPair* kTables[] = {kTable0.data(), kTable1.data(), kTable2.d
 
 std::uint16_t GetExtendedAscii(std::uint16_t k) {
   const CharPair* pair = kTables[GE_CharTable < 3 ? GE_CharTable : 3];
-  const std::uint8_t scan = k >> 8;
+  const auto scan = static_cast<std::uint8_t>(k >> 8);
   for (; pair->scan != 0; ++pair) {
     if (pair->scan == scan) return pair->ch;
   }

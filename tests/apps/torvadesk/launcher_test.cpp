@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "about_box.h"
-#include "toolkit/console/scr.h"
 #include "host/headless/headless.h"
 #include "host/headless/headless_screen.h"
 #include "menu_expectations.h"
 #include "pc/bios_video.h"
 #include "pc/keycodes.h"
-#include "windows/text_window.h"
+#include "support/param_name.h"
+#include "toolkit/console/scr.h"
 #include "toolkit/toolkit_reset.h"
 #include "torvadesk.h"
+#include "windows/text_window.h"
 
 namespace launcher_test {
 namespace {
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"GreyLeft", {key::Grey(key::kLeft)}, 4},
         KeyCase{"EscOnSetup", {key::kTab}, 1, key::kEsc},
         KeyCase{"AllTheWayRound", {key::kTab, key::kTab, key::kTab, key::kTab, key::kTab}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST_F(LauncherTest, KeysTheMenuDoesNotUseChangeNothing) {
   session.Text("hello, World 42!").Keys({key::kF1, key::kF10, key::kF12, key::Alt('x'), key::Alt('1'),

@@ -11,6 +11,7 @@
 #include "pc/bios_video.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -375,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         GetSCase{"LengthZeroTakesNothing", 0, 1, Typed("ab", {key::kEnter}), 0, nullptr, "............", 0,
                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST_F(ConsoleTest, KbdTrio) {
   EXPECT_EQ(KbdReady(), 0);

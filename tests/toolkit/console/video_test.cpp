@@ -2,16 +2,17 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/build.h"
-#include "toolkit/console/aligned.h"
-#include "toolkit/console/box.h"
-#include "toolkit/console/shadow.h"
-#include "toolkit/console/writesln.h"
 #include "console_fixture.h"
 #include "host/headless/headless_screen.h"
 #include "pc/bios_video.h"
 #include "pc/mouse_driver.h"
 #include "pc/ports.h"
+#include "support/param_name.h"
+#include "toolkit/build.h"
+#include "toolkit/console/aligned.h"
+#include "toolkit/console/box.h"
+#include "toolkit/console/shadow.h"
+#include "toolkit/console/writesln.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"VgaPage1", Adapter::VGAColour, 25, 3, 1, -1, {8, 3, 1, 25, 80, 0xB800, 0}},
         DetectionCase{"VgaMonoMode7", Adapter::VGAMono, 25, 7, 0, -1, {7, 7, 0, 25, 80, 0xB000, 0}},
         DetectionCase{"VgaMono50", Adapter::VGAMono, 50, 7, 0, -1, {7, 7, 0, 50, 80, 0xB000, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 // A program may change the configuration through the record VideoConfig
 // hands out: the writes follow it.
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, CellAddressTest,
                                            AddressCase{"Page7", 3, 7, 0, 0, 28672, 160, 28672},
                                            AddressCase{"FortyPage0", 1, 0, 2, 5, 170, 80, 0},
                                            AddressCase{"FortyPage1", 1, 1, 2, 5, 2218, 80, 2048}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ParamName());
 
 TEST_F(ConsoleTest, ClsBlanksTheRectangleOnly) {
   WriteChar(0x4E, 0, 0, 80 * 25, '#');

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "toolkit/console/box.h"
-#include "toolkit/dialog/fields2.h"
 #include "lists_fixture.h"
 #include "pc/keycodes.h"
+#include "support/param_name.h"
+#include "toolkit/console/box.h"
+#include "toolkit/dialog/fields2.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Roll{"DownGrey", 6, 14, 1995, key::Grey(key::kDown), 6, 21, 1995},
                       Roll{"LeftGrey", 6, 14, 1995, key::Grey(key::kLeft), 6, 13, 1995},
                       Roll{"PgUpGrey", 3, 31, 1995, key::Grey(key::kPgUp), 2, 1, 1995}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST_F(CalendarTest, ExitAndOtherKeys) {
   Calendar(FLD_PAINT, &c);

@@ -1,6 +1,11 @@
 #include <cstring>
 #include <string>
 
+#include "dialog_fixture.h"
+#include "host/headless/headless_screen.h"
+#include "pc/bios_video.h"
+#include "pc/heap.h"
+#include "support/param_name.h"
 #include "toolkit/console/cursor.h"
 #include "toolkit/dialog/calendar.h"
 #include "toolkit/dialog/lined.h"
@@ -8,10 +13,6 @@
 #include "toolkit/dialog/scrwnd.h"
 #include "toolkit/dialog/select.h"
 #include "toolkit/dialog/tagitem.h"
-#include "dialog_fixture.h"
-#include "host/headless/headless_screen.h"
-#include "pc/bios_video.h"
-#include "pc/heap.h"
 
 namespace dialog_test {
 namespace {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         FocusCase{"Left", {key::kLeft}, 2}, FocusCase{"GreyLeft", {key::Grey(key::kLeft)}, 2},
         FocusCase{"LettersAndFunctionKeysStay", {key::ForAscii('a'), key::kF1, key::kHome}, 0},
         FocusCase{"TabThenShiftTab", {key::kTab, key::kTab, key::kShiftTab}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST_F(Fields2Test, EscAndPadEnterEndTheDialogOnTheFocusedButton) {
   for (std::uint16_t ending : {key::kEsc, key::kPadEnter}) {

@@ -178,8 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         r.InsFlag ^= 1;
         break;
       case 12:
-        r.StartPos = in.Byte() % (r.FSize + 1u);
-        r.EndPos = in.Byte() % (r.FSize + 1u);
+        r.StartPos = static_cast<std::uint16_t>(in.Byte() % (r.FSize + 1u));
+        r.EndPos = static_cast<std::uint16_t>(in.Byte() % (r.FSize + 1u));
         break;
       default:
         LineEditor(LE_KEY, &r, PickKey(in));

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/console/box.h"
-#include "toolkit/dialog/fields2.h"
 #include "lists_fixture.h"
 #include "pc/keycodes.h"
+#include "support/param_name.h"
+#include "toolkit/console/box.h"
+#include "toolkit/dialog/fields2.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"EndByWholeWindows", 100, 0, key::kEnd, EV_MOVED, 99, 80},
         MoveCase{"CtrlEnd", 45, 0, key::kCtrlEnd, EV_MOVED, 44, 40},
         MoveCase{"EndOnLast", 45, 44, key::Grey(key::kEnd), EV_ATEND, 44, 30}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST_F(ListWindowTest, EndInThreeColumnsShowsTheLastTenInTheFirstColumn) {
   Make(Numbered(100), 0, 0, 11, 13);  // ColumnWidth 4, 3 columns

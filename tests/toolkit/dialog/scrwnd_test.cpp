@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "lists_fixture.h"
+#include "pc/keycodes.h"
+#include "support/param_name.h"
 #include "toolkit/console/box.h"
 #include "toolkit/dialog/fields2.h"
 #include "toolkit/dialog/listwnd.h"
-#include "lists_fixture.h"
-#include "pc/keycodes.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwMove{"UpOnFirst", 50, -1, key::Grey(key::kUp), EV_ATSTART, 0, 0},
                       SwMove{"Home", 50, 45, key::kCtrlHome, EV_MOVED, 0, 0},
                       SwMove{"HomeOnFirst", 50, -1, key::kHome, EV_ATSTART, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST_F(ScrollWindowTest, GoToPutsAnOutsideTargetOnTheBottomRow) {
   Make20(50);

@@ -56,7 +56,7 @@ TEST_P(CharTables, EveryScanCodeGivesItsCharacterOrTheKeyBack) {
   const Selection selection = GetParam();
   GE_CharTable = selection.charTable;
   std::map<std::uint8_t, std::uint8_t> byScan;
-  for (const Entry& e : *selection.entries) byScan[key::Alt(e.key) >> 8] = e.ch;
+  for (const Entry& e : *selection.entries) byScan[static_cast<std::uint8_t>(key::Alt(e.key) >> 8)] = e.ch;
   ASSERT_EQ(byScan.size(), selection.entries->size()) << "keys of a table are distinct";
 
   for (int scan = 0; scan < 256; ++scan) {

@@ -69,8 +69,8 @@ class KeyForms : public Keyboard, public ::testing::WithParamInterface<Form> {};
 
 TEST_P(KeyForms, StandardAndEnhancedFunctions) {
   const Form form = GetParam();
-  for (std::int16_t setting : {0, 1, 2, -1}) {
-    KB_Enhanced = setting;
+  for (const int setting : {0, 1, 2, -1}) {
+    KB_Enhanced = static_cast<std::int16_t>(setting);
     const std::uint16_t expected = setting == 1 ? form.enhanced : form.standard;
     Type({form.stored});
     EXPECT_EQ(_KeyReady(), expected) << "KB_Enhanced " << setting;
@@ -150,8 +150,8 @@ TEST_F(Keyboard, ClearKeyBufEmptiesTheTypeAhead) {
 }
 
 TEST_F(Keyboard, ClearKeyBufGoesOnPastAZeroWord) {
-  for (std::int16_t setting : {0, 1}) {
-    KB_Enhanced = setting;
+  for (const int setting : {0, 1}) {
+    KB_Enhanced = static_cast<std::int16_t>(setting);
     Type({0x0000, key::ForAscii('a'), key::kF1});
     EXPECT_EQ(ClearKeyBuf(), 0);
     EXPECT_TRUE(keyboard::Empty()) << "KB_Enhanced " << setting;

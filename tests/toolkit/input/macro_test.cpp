@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "host/headless/headless.h"
-#include "toolkit/input/getkey.h"
-#include "toolkit/input/macro.h"
 #include "pc/bios_keyboard.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
+#include "support/param_name.h"
+#include "toolkit/input/getkey.h"
+#include "toolkit/input/macro.h"
 #include "toolkit/toolkit_fixture.h"
 
 namespace {
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {F2},
                  {K('x'), K('y'), F2},
                  {K('x'), K('y'), F2}}),
-    [](const auto& info) { return info.param.name; });
+    ParamName());
 
 TEST_F(Macros, MacroKeyEmptiesTheTypeAhead) {
   Macro(F2, {K('a'), K('b')});

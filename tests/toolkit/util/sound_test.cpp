@@ -88,7 +88,7 @@ TEST(TSound, BelowNineteenHertzStillWaitsAndSwitches) {
 }
 
 TEST(WaitTime, LastsAtLeastTheDuration) {
-  for (std::uint16_t duration : {0, 1, 10, 55, 600}) {
+  for (const std::uint16_t duration : std::initializer_list<std::uint16_t>{0, 1, 10, 55, 600}) {
     headless::Session s;
     s.Clock().Set(pc::LocalTime{2001, 5, 6, 0, 12, 0, 0, 0});
     const std::int32_t start = Hundredths();
@@ -102,7 +102,7 @@ TEST(WaitTime, LastsAtLeastTheDuration) {
     ASSERT_FALSE(s.TimePassedTo().empty());
     const std::int64_t perTick = 65536LL * 1000000 / 1193180;
     for (std::size_t i = 1; i < s.TimePassedTo().size(); ++i)
-      EXPECT_NEAR(s.TimePassedTo()[i] - s.TimePassedTo()[i - 1], perTick, 1) << duration;
+      EXPECT_NEAR(static_cast<double>(s.TimePassedTo()[i] - s.TimePassedTo()[i - 1]), static_cast<double>(perTick), 1) << duration;
   }
 }
 
