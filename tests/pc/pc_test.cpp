@@ -191,7 +191,7 @@ TEST(Keyboard, EnhancedFlagAndShiftState) {
   EXPECT_EQ(pc::bda::Byte(pc::bda::kKeyboardFlags) & 0x10, 0);
 }
 
-TEST(KeyCodes, UsLayout) {
+TEST(KeyCodes, AsciiGetsItsUsLayoutScanCode) {
   struct {
     unsigned char c;
     std::uint16_t word;

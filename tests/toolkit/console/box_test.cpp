@@ -6,6 +6,7 @@
 #include "console_fixture.h"
 #include "host/headless/headless_screen.h"
 #include "pc/bios_video.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -66,14 +67,38 @@ int FrameChar(const Frame& f, int u, int l, int d, int r, int row, int col) {
   return -1;
 }
 
-TEST_F(BoxTest, AllFrameTypes) {
-  for (int type = 0; type < 13; ++type) {
-    SetUp();
-    Box(0x1F, type, 2, 3, 6, 10);
-    ExpectScreen([&](int row, int col) { return FrameChar(kFrames[type], 2, 3, 6, 10, row, col); }, 0x1F,
-                 "type " + std::to_string(type));
-  }
+// Each of the 13 frame types, one test each.
+class BoxOfType : public BoxTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BoxOfType, DrawsItsFrame) {
+  const int type = GetParam();
+  Box(0x1F, type, 2, 3, 6, 10);
+  ExpectScreen([&](int row, int col) { return FrameChar(kFrames[type], 2, 3, 6, 10, row, col); }, 0x1F,
+               "type " + std::to_string(type));
 }
+
+// A divider from edge to edge of a frame of its type joins the frame.
+TEST_P(BoxOfType, DividersJoinTheFrame) {
+  const int type = GetParam();
+  Box(0x1F, type, 2, 3, 8, 20);
+  DrawBoxLine(0x1F, type, 5, 3, 5, 20);
+  DrawBoxLine(0x1F, type, 2, 10, 8, 10);
+  const Frame& f = kFrames[type];
+  const Junction& j = kJunctions[type];
+  ExpectScreen(
+      [&](int row, int col) {
+        if (row == 5 && col == 3) return int{j.left};
+        if (row == 5 && col == 20) return int{j.right};
+        if (row == 2 && col == 10) return int{j.top};
+        if (row == 8 && col == 10) return int{j.bottom};
+        if (col == 10 && row > 2 && row < 8) return int{f.left};  // the vertical divider drawn last
+        if (row == 5 && col > 3 && col < 20) return int{f.bottom};
+        return FrameChar(f, 2, 3, 8, 20, row, col);
+      },
+      0x1F, "type " + std::to_string(type));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, BoxOfType, ::testing::Range(0, 13));
 
 TEST_F(BoxTest, SingleFrameCells) {
   Box(0x1F, 1, 2, 3, 6, 10);
@@ -88,17 +113,53 @@ TEST_F(BoxTest, SingleFrameCells) {
   EXPECT_EQ(headless::CharAt(4, 5), '.');
 }
 
-TEST_F(BoxTest, OneRowAndTwoColumns) {
-  Box(0x1F, 0, 4, 3, 4, 10);  // one row: the lower corners and bottom edge win
-  ExpectScreen([](int row, int col) { return FrameChar(kFrames[0], 4, 3, 4, 10, row, col); }, 0x1F, "one row");
+// A drawing call and the screen it leaves: the character at each cell, -1
+// where the dots stay.
+struct DrawCase {
+  const char* name;
+  int attr;
+  void (*draw)();
+  int (*expected)(int row, int col);
+};
+
+class Drawing : public BoxTest, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(Drawing, TouchesOnlyItsCells) {
+  GetParam().draw();
+  ExpectScreen(GetParam().expected, GetParam().attr, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Drawing,
+    ::testing::Values(
+        // one row: the lower corners and the bottom edge win
+        DrawCase{"BoxOfOneRow", 0x1F, [] { Box(0x1F, 0, 4, 3, 4, 10); },
+                 [](int row, int col) { return FrameChar(kFrames[0], 4, 3, 4, 10, row, col); }},
+        DrawCase{"BoxOfTwoColumns", 0x1F, [] { Box(0x1F, 0, 2, 3, 6, 4); },
+                 [](int row, int col) { return FrameChar(kFrames[0], 2, 3, 6, 4, row, col); }},
+        DrawCase{"BoxOfThreeColumns", 0x1F, [] { Box(0x1F, 4, 2, 3, 6, 5); },
+                 [](int row, int col) { return FrameChar(kFrames[4], 2, 3, 6, 5, row, col); }},
+        DrawCase{"HorizontalDivider", 0x1F, [] { DrawBoxLine(0x1F, 1, 2, 0, 2, 31); },
+                 [](int row, int col) {
+                   if (row != 2 || col > 31) return -1;
+                   return col == 0 ? 0xC3 : col == 31 ? 0xB4 : 0xC4;
+                 }},
+        DrawCase{"VerticalDivider", 0x1F, [] { DrawBoxLine(0x1F, 0, 1, 5, 9, 5); },
+                 [](int row, int col) {
+                   if (col != 5 || row < 1 || row > 9) return -1;
+                   return row == 1 ? 0xCB : row == 9 ? 0xCA : 0xBA;
+                 }},
+        DrawCase{"LineDown", 0x07, [] { DrawLine(0x07, 2, 4, 3, 1, 0xB1); },
+                 [](int row, int col) { return col == 4 && row >= 2 && row <= 4 ? 0xB1 : -1; }},
+        DrawCase{"LineRight", 0x07, [] { DrawLine(0x07, 2, 4, 3, 0, 0xB1); },
+                 [](int row, int col) { return row == 2 && col >= 4 && col <= 6 ? 0xB1 : -1; }}),
+    ParamName());
+
+TEST_F(BoxTest, OneRowTakesTheLowerCorners) {
+  Box(0x1F, 0, 4, 3, 4, 10);
   EXPECT_EQ(headless::CharAt(4, 3), 0xC8);
   EXPECT_EQ(headless::CharAt(4, 10), 0xBC);
-  SetUp();
-  Box(0x1F, 0, 2, 3, 6, 4);  // two columns: corners and sides
-  ExpectScreen([](int row, int col) { return FrameChar(kFrames[0], 2, 3, 6, 4, row, col); }, 0x1F, "two columns");
-  SetUp();
-  Box(0x1F, 4, 2, 3, 6, 5);  // three columns: edges of one cell
-  ExpectScreen([](int row, int col) { return FrameChar(kFrames[4], 2, 3, 6, 5, row, col); }, 0x1F, "three columns");
+  EXPECT_EQ(headless::CharAt(4, 5), 0xCD);
 }
 
 TEST_F(BoxTest, BlankFrameOverAFrame) {
@@ -129,55 +190,6 @@ TEST_F(BoxTest, UserFrameArgumentOrder) {
   EXPECT_EQ(headless::CharAt(2, 6), '3');
   EXPECT_EQ(headless::CharAt(6, 6), '4');
   EXPECT_EQ(headless::CharAt(3, 6), 'G');  // and downwards in the left side character
-}
-
-TEST_F(BoxTest, DividersOfTheExamples) {
-  DrawBoxLine(0x1F, 1, 2, 0, 2, 31);
-  ExpectScreen(
-      [](int row, int col) {
-        if (row != 2 || col > 31) return -1;
-        return col == 0 ? 0xC3 : col == 31 ? 0xB4 : 0xC4;
-      },
-      0x1F, "horizontal");
-  SetUp();
-  DrawBoxLine(0x1F, 0, 1, 5, 9, 5);
-  ExpectScreen(
-      [](int row, int col) {
-        if (col != 5 || row < 1 || row > 9) return -1;
-        return row == 1 ? 0xCB : row == 9 ? 0xCA : 0xBA;
-      },
-      0x1F, "vertical");
-}
-
-// A divider from edge to edge of a frame of its type joins the frame.
-TEST_F(BoxTest, JunctionsOfEveryType) {
-  for (int type = 0; type < 13; ++type) {
-    SetUp();
-    Box(0x1F, type, 2, 3, 8, 20);
-    DrawBoxLine(0x1F, type, 5, 3, 5, 20);
-    DrawBoxLine(0x1F, type, 2, 10, 8, 10);
-    const Frame& f = kFrames[type];
-    const Junction& j = kJunctions[type];
-    ExpectScreen(
-        [&](int row, int col) {
-          if (row == 5 && col == 3) return int{j.left};
-          if (row == 5 && col == 20) return int{j.right};
-          if (row == 2 && col == 10) return int{j.top};
-          if (row == 8 && col == 10) return int{j.bottom};
-          if (col == 10 && row > 2 && row < 8) return int{f.left};  // the vertical divider drawn last
-          if (row == 5 && col > 3 && col < 20) return int{f.bottom};
-          return FrameChar(f, 2, 3, 8, 20, row, col);
-        },
-        0x1F, "type " + std::to_string(type));
-  }
-}
-
-TEST_F(BoxTest, DrawLineBothWays) {
-  DrawLine(0x07, 2, 4, 3, 1, 0xB1);
-  ExpectScreen([](int row, int col) { return col == 4 && row >= 2 && row <= 4 ? 0xB1 : -1; }, 0x07, "down");
-  SetUp();
-  DrawLine(0x07, 2, 4, 3, 0, 0xB1);
-  ExpectScreen([](int row, int col) { return row == 2 && col >= 4 && col <= 6 ? 0xB1 : -1; }, 0x07, "right");
 }
 
 TEST_F(BoxTest, NothingToDraw) {
@@ -260,7 +272,7 @@ TEST_F(BoxTest, ShadowOnFortyColumnsPage1) {
   EXPECT_EQ(pc::Memory(0xB800)[3 * 80 + 2 * 2 + 1], 0x07);  // page 0 untouched
 }
 
-TEST_F(BoxTest, DialogColours) {
+TEST_F(BoxTest, DialogColoursStartAtTheirDefaultsAndCanBeSet) {
   EXPECT_EQ(D_NColor, 0x07);
   EXPECT_EQ(D_RColor, 0x70);
   EXPECT_EQ(D_HColor, 0x0F);

@@ -69,7 +69,7 @@ TEST_F(CalendarTest, OpenTakesTodayAndKeepsEventInfo) {
   EXPECT_EQ(c.ExitKeys, cal_exit_keys);
 }
 
-TEST_F(CalendarTest, June1995Grid) {
+TEST_F(CalendarTest, June1995StartsOnAThursday) {
   Date(6, 14, 1995);
   EXPECT_EQ(Calendar(FLD_PAINT, &c), 0);
   EXPECT_EQ(Chars(c.Row + 5, c.Col + 19, 2), " 1");  // a Thursday: cell 4

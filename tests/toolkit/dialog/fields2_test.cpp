@@ -532,7 +532,7 @@ TEST_F(Fields2Test, HandleAllDeactivatesAButtonOnMouseOut) {
 }
 
 // The answer to EV_BEGIN: judged in the launcher, ignored in setup.
-TEST_F(Fields2Test, BeginAnswer) {
+TEST_F(Fields2Test, BeginIsJudgedInTheLauncherAndIgnoredInSetup) {
   ProbeDialog d(2);
   std::vector<int> messages;
   test_check = [&messages](FieldsEvent* e) {

@@ -265,7 +265,7 @@ TEST_F(LineEditorTest, EndOfAFullBufferStaysOnTheLastCharacter) {
   EXPECT_EQ(Key(key::kRight), EV_ATEND);
 }
 
-TEST_F(LineEditorTest, WordMoves) {
+TEST_F(LineEditorTest, CtrlArrowsMoveByWords) {
   Make("abc  def", 20, 20);
   EXPECT_EQ(Key(key::kCtrlRight), EV_MOVED);
   EXPECT_EQ(r.Position, 5);

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(LeapYear, GregorianRule) {
+TEST(LeapYear, FollowsTheGregorianRule) {
   EXPECT_EQ(LeapYear(1900), 0);
   EXPECT_EQ(LeapYear(2000), 1);
   EXPECT_EQ(LeapYear(1996), 1);
@@ -35,7 +35,7 @@ TEST(Date2Num, KnownDaysAndRefusals) {
   for (const auto& c : invalid) EXPECT_EQ(Date2Num(c.m, c.d, c.y), 0) << c.m << '/' << c.d << '/' << c.y;
 }
 
-TEST(Num2Date, KnownDays) {
+TEST(Num2Date, GivesKnownDaysWithTheirWeekdays) {
   struct {
     std::uint16_t number;
     int m, d, y, weekday;

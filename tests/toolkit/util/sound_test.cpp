@@ -61,7 +61,7 @@ TEST(Sound, OnAndOffSetAndClearOnlyTheTwoLowBits) {
   EXPECT_EQ(ports::In(0x61) & 0xF3, 0xF0);
 }
 
-TEST(TSound, SoundsForTheDurationAndLeavesTheSpeakerOff) {
+TEST(SoundForADuration, SoundsForTheDurationAndLeavesTheSpeakerOff) {
   for (std::uint8_t before : {std::uint8_t{0x00}, std::uint8_t{0x03}, std::uint8_t{0xFD}}) {
     headless::Session s;
     ports::Out(0x61, before);
@@ -78,7 +78,7 @@ TEST(TSound, SoundsForTheDurationAndLeavesTheSpeakerOff) {
   }
 }
 
-TEST(TSound, BelowNineteenHertzStillWaitsAndSwitches) {
+TEST(SoundForADuration, BelowNineteenHertzStillWaitsAndSwitches) {
   headless::Session s;
   const std::int32_t start = Hundredths();
   TSound(10, 20);
@@ -106,7 +106,7 @@ TEST(WaitTime, LastsAtLeastTheDuration) {
   }
 }
 
-TEST(WaitTime, AcrossMidnight) {
+TEST(WaitTime, EndsAcrossMidnight) {
   headless::Session s;
   s.Clock().Set(pc::LocalTime{1999, 12, 31, 5, 23, 59, 59, 95});
   WaitTime(10);  // its last reading is left in the globals
