@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include "pc/front.h"
 #include "pc_internal.h"
@@ -35,6 +36,8 @@ __int128 TicksAt(std::int64_t micros) { return static_cast<__int128>(micros) * k
 // The tick count the program's last read found.
 std::uint32_t lastRead = 0;
 bool readBefore = false;
+// A read since the last TakeClockRead.
+bool readSinceTaken = true;
 
 }  // namespace
 
@@ -65,9 +68,15 @@ std::uint32_t ReadTimerTicks() {
   }
   lastRead = ticks;
   readBefore = true;
+  readSinceTaken = true;
   return ticks;
 }
 
-void internal::ResetClock() { readBefore = false; }
+bool TakeClockRead() { return std::exchange(readSinceTaken, false); }
+
+void internal::ResetClock() {
+  readBefore = false;
+  readSinceTaken = true;
+}
 
 }  // namespace pc

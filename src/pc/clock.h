@@ -38,4 +38,10 @@ std::int64_t NextTickMicros();
 // sleeps between its readings. Reads from an interrupt handler never wait.
 std::uint32_t ReadTimerTicks();
 
+// Whether the program has read the clock (as ReadTimerTicks, not from an
+// interrupt handler) since the last call, which starts anew; true at power
+// on. A front whose peek finds nothing may wait for input alone while the
+// program has not: nothing it looks at changes with time.
+bool TakeClockRead();
+
 }  // namespace pc

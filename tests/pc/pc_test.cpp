@@ -10,6 +10,7 @@
 #include "host/headless/headless.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
+#include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"
@@ -312,6 +313,25 @@ TEST(Clock, ARereadInTheSameTickSleepsToTheNextOne) {
   EXPECT_EQ(s.TimePassedTo().size(), 2u);
   EXPECT_EQ(pc::bda::Byte(pc::bda::kTimerTicks), static_cast<std::uint8_t>(first + 4));
   EXPECT_EQ(s.TimePassedTo().size(), 3u);
+}
+
+// A front may wait for input alone while the program has not looked at the
+// clock since the front last asked: reads by the program count, reads from
+// an interrupt handler do not.
+TEST(Clock, SaysWhetherTheProgramLookedAtItSinceAsked) {
+  headless::Session s;
+  EXPECT_TRUE(pc::TakeClockRead()) << "at power on";
+  EXPECT_FALSE(pc::TakeClockRead());
+  pc::bda::DWord(pc::bda::kTimerTicks);
+  EXPECT_TRUE(pc::TakeClockRead()) << "the tick count";
+  dos::GetTime();
+  EXPECT_TRUE(pc::TakeClockRead()) << "the DOS time";
+  pc::bda::Byte(pc::bda::kVideoMode);
+  EXPECT_FALSE(pc::TakeClockRead()) << "another byte of the data area";
+  mouse::SetEventHandler(mouse::kLeftPress,
+                         [](std::uint16_t, std::uint16_t, std::uint16_t) { pc::bda::DWord(pc::bda::kTimerTicks); });
+  mouse::Report(mouse::kLeftPress, 1, 1);
+  EXPECT_FALSE(pc::TakeClockRead()) << "the mouse handler";
 }
 
 TEST(Ports, SpeakerAndTimerMakeATone) {
