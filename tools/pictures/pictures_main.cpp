@@ -3,8 +3,6 @@
 //                              with the PNG files in DIR
 // The fonts are the console fonts the build found (TORVA_PICTURE_FONTS,
 // separated by colons).
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,21 +13,6 @@
 #include "shots.h"
 
 namespace pictures {
-
-Screen Take(int (*program)(), const Script& script) {
-  headless::Session session;
-  session.Clock().Set(pc::LocalTime{2024, 6, 1, 6, 10, 30, 0, 0});
-  Screen screen;
-  bool taken = false;
-  script(session, [&] {
-    screen = CaptureScreen();
-    taken = true;
-  });
-  program();
-  if (!taken) throw std::runtime_error("the program ended before the picture was taken");
-  return screen;
-}
-
 namespace {
 
 std::vector<ConsoleFont> LoadFonts() {
@@ -37,25 +20,6 @@ std::vector<ConsoleFont> LoadFonts() {
   std::istringstream paths(TORVA_PICTURE_FONTS);
   for (std::string path; std::getline(paths, path, ':');) fonts.emplace_back(path);
   return fonts;
-}
-
-// Runs the shot in a new empty directory, which goes again afterwards.
-Screen TakeInEmptyDirectory(const Shot& shot) {
-  namespace fs = std::filesystem;
-  const fs::path home = fs::current_path();
-  char pattern[] = "/tmp/torva-pictures-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary directory");
-  const fs::path dir = pattern;
-  fs::current_path(dir);
-  struct Back {
-    fs::path home, dir;
-    ~Back() {
-      fs::current_path(home);
-      std::error_code ignored;
-      fs::remove_all(dir, ignored);
-    }
-  } back{home, dir};
-  return shot.take();
 }
 
 // Empty when equal, else what differs.

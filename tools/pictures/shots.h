@@ -1,8 +1,10 @@
 // The pictures of one build of the toolkit: each runs a program on the
-// headless front and takes the screen at one point of its script.
+// headless front and takes the screen at one point of its script. Tests that
+// hold a real terminal against the same screens take them from here too.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "host/headless/headless.h"
@@ -23,5 +25,12 @@ const std::vector<Shot>& Shots();
 // is taken. Throws std::runtime_error when the script did not reach it.
 using Script = std::function<void(headless::Session&, const std::function<void()>& capture)>;
 Screen Take(int (*program)(), const Script& script);
+
+// The shot's screen, taken in a new empty current directory, which goes
+// again afterwards.
+Screen TakeInEmptyDirectory(const Shot& shot);
+
+// This build's shot of the file, or std::runtime_error.
+const Shot& ShotNamed(const std::string& file);
 
 }  // namespace pictures

@@ -96,6 +96,16 @@ std::string Describe(const TermCell& t) {
 
 }  // namespace
 
+std::string CellMismatch(const TermCell& t, std::uint8_t ch, std::uint8_t attr, bool mono,
+                         const host::Capabilities& caps) {
+  const Expected e = Expect(ch, attr, mono, caps);
+  const bool ok = GlyphOk(t.ch, e, ch, caps) && ColourOk(t.fg, t.fgRgb, e.fg, caps) &&
+                  ColourOk(t.bg, t.bgRgb, e.bg, caps) && t.blink == e.blink && t.underline == e.underline &&
+                  (e.ch == U' ' || t.bold == e.bold) && t.reverse == e.reverse;  // intensity shows on no blank
+  if (ok) return {};
+  return "char " + std::to_string(ch) + " attr " + std::to_string(attr) + ": " + Describe(t);
+}
+
 std::string Mismatches(const render_test::VtermScreen& term, int termRows, int termCols, const scene::Page& page,
                        const host::Capabilities& caps) {
   std::ostringstream out;
@@ -108,15 +118,12 @@ std::string Mismatches(const render_test::VtermScreen& term, int termRows, int t
       if (r >= page.Rows() || c >= page.Cols()) {
         ok = (t.ch == 0 || t.ch == U' ') && t.fg == -1 && t.bg == -1 && !t.blink && !t.underline && !t.reverse;
         what = "beyond the screen";
+        if (!ok) what += ": " + Describe(t);
       } else {
-        const std::uint8_t ch = page.Char(r, c), attr = page.Attr(r, c);
-        const Expected e = Expect(ch, attr, page.Mono(), caps);
-        ok = GlyphOk(t.ch, e, ch, caps) && ColourOk(t.fg, t.fgRgb, e.fg, caps) &&
-             ColourOk(t.bg, t.bgRgb, e.bg, caps) && t.blink == e.blink && t.underline == e.underline &&
-             (e.ch == U' ' || t.bold == e.bold) && t.reverse == e.reverse;  // intensity shows on no blank
-        what = "char " + std::to_string(ch) + " attr " + std::to_string(attr);
+        what = CellMismatch(t, page.Char(r, c), page.Attr(r, c), page.Mono(), caps);
+        ok = what.empty();
       }
-      if (!ok && shown++ < 8) out << "(" << r << "," << c << ") " << what << ": " << Describe(t) << "\n";
+      if (!ok && shown++ < 8) out << "(" << r << "," << c << ") " << what << "\n";
     }
   }
   return out.str();

@@ -2,6 +2,7 @@
 // apart from the renderer, and the check of libvterm's screen against it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host/terminal/capabilities.h"
@@ -9,6 +10,11 @@
 #include "vterm_screen.h"
 
 namespace shown_cells {
+
+// Empty when a terminal's cell shows the page's character and attribute as
+// it must under the capabilities; else both, described.
+std::string CellMismatch(const render_test::TermCell& shown, std::uint8_t ch, std::uint8_t attr, bool mono,
+                         const host::Capabilities& caps);
 
 // Empty when the terminal shows the page (and default blanks beyond it);
 // else the first differing cells.
