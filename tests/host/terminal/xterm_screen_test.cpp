@@ -239,6 +239,6 @@ TEST_P(XtermScreen, ShowsTheVgaColours) {
 INSTANTIATE_TEST_SUITE_P(Xterm, XtermScreen,
                          ::testing::Values(Terminal{"xterm", ""}, Terminal{"xterm-256color", ""},
                                            Terminal{"xterm", "truecolor"}, Terminal{"xterm-256color", "truecolor"}),
-                         [](const auto& info) { return Name(info.param); });
+                         [](const testing::TestParamInfo<Terminal>& instance) { return Name(instance.param); });
 
 }  // namespace
