@@ -194,7 +194,12 @@ std::FILE* OpenConfig(Found& found, std::string& why) {
     why = stat(kConfigFile, &st) == 0 && !S_ISREG(st.st_mode) ? NotARegularFile(st.st_mode) : std::strerror(error);
     return nullptr;
   }
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+    close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
     why = NotARegularFile(st.st_mode);
     close(fd);
     return nullptr;
@@ -252,7 +257,8 @@ void RemoveUnfinishedSaves() {
   if (!SaveTarget(target)) return;
   const std::filesystem::path parent = target.parent_path().empty() ? "." : target.parent_path();
   const std::string prefix = target.filename().string() + kNewFileMark;
+  // A directory that cannot be read is no reason not to start.
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(parent, error))
-    if (IsUnfinishedSave(entry.path().filename().string(), prefix)) RemoveIfUnheld(entry.path());
+  for (std::filesystem::directory_iterator entry(parent, error), end; !error && entry != end; entry.increment(error))
+    if (IsUnfinishedSave(entry->path().filename().string(), prefix)) RemoveIfUnheld(entry->path());
 }
