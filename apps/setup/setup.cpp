@@ -1,23 +1,15 @@
 #include "setup.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "config_file.h"
 #include "toolkit/console/scr.h"
 #include "toolkit/console/writesln.h"
 #include "toolkit/dialog/checkcha.h"
 #include "toolkit/input/getkey.h"
-
-int (*save_fault)(SaveStep step) = nullptr;
 
 char call_buf[10];
 char comport_buf[4];
@@ -29,47 +21,10 @@ InputFields fields[kSetupFields] = {
 
 namespace {
 
-constexpr char kConfigFile[] = "SETUP.CFG";
-constexpr char kDefaults[] = "QQ0QQ\n4\n";
+constexpr char kDefaultCall[] = "QQ0QQ";
+constexpr char kDefaultPort[] = "4";
 constexpr int kLongestRead = 78;  // a longer line is read as several
 constexpr int kNoticeColour = 0x4F;  // bright white on red
-
-// Opens the settings for reading, or null. Only a regular file counts, and
-// the open never blocks (a FIFO of the name must not hang the program).
-std::FILE* OpenConfig() {
-  const int fd = open(kConfigFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) close(fd);
-  return file;
-}
-
-bool WriteAll(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t n = write(fd, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// A missing file is created with the defaults. Only a missing one: a file
-// that exists but cannot be read is left as it is.
-void CreateDefaults() {
-  const int fd = open(kConfigFile, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  WriteAll(fd, kDefaults, sizeof kDefaults - 1);
-  close(fd);
-}
 
 // The next line of at most kLongestRead characters into the value of `size`
 // bytes, cut to size - 1 characters. The value is all zeros after its text
@@ -83,114 +38,43 @@ void ReadValue(std::FILE* file, char* value, std::size_t size) {
   remove_cr(value);
 }
 
-void Load() {
-  std::FILE* probe = OpenConfig();
-  if (probe != nullptr)
-    std::fclose(probe);
-  else
-    CreateDefaults();
+std::string Contents() { return std::string(call_buf) + "\n" + comport_buf + "\n"; }
 
-  std::FILE* file = OpenConfig();
-  if (file == nullptr) return;
-  ReadValue(file, call_buf, sizeof call_buf);
-  ReadValue(file, comport_buf, sizeof comport_buf);
-  std::fclose(file);
-}
-
-// The save's fault seam: true when the test's function fails the step
-// (errno then holds its answer).
-bool Injected(SaveStep step) {
-  if (save_fault == nullptr) return false;
-  const int error = save_fault(step);
-  if (error != 0) errno = error;
-  return error != 0;
-}
-
-// Where a save writes: SETUP.CFG itself, or its final target when it is a
-// symbolic link, so that the link stays a link. False (errno set) for a link
-// that leads nowhere.
-bool SaveTarget(std::filesystem::path& target) {
-  struct stat st;
-  target = kConfigFile;
-  if (lstat(kConfigFile, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-  std::error_code error;
-  target = std::filesystem::canonical(kConfigFile, error);
-  if (error) errno = error.value();
-  return !error;
-}
-
-// The new file keeps the old one's permission bits, and its owner and group
-// where the process may set them; without an old file it gets the mode a
-// created file gets.
-bool KeepAttributes(int fd, const std::filesystem::path& target) {
-  struct stat st;
-  if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return fchmod(fd, 0666 & ~mask) == 0;
-  }
-  // Owner first: a change of owner clears the set-id bits.
-  if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-    // Neither may be set: the new file is the process's.
-  }
-  return fchmod(fd, st.st_mode & 07777) == 0;
-}
-
-// A file size limit fails the write (EFBIG) instead of ending the program
-// with its temporary file left behind.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous_);
-  }
-  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction previous_ {};
+// What the load found: a file read, nothing (the defaults are then written,
+// and `why` says why not when that failed), or something it cannot read,
+// which no save replaces (`why` says what).
+struct Loaded {
+  Found found = Found::Nothing;
+  std::string why;
 };
 
-// The new contents go to a file of their own beside the target, reach the
-// disk, and then take the target's place in one rename: the old file stays
-// whole until the new one is complete, and no new file stays behind when a
-// step fails. False with errno set.
-bool Save() {
-  std::filesystem::path target;
-  if (!SaveTarget(target)) return false;
-  const std::string contents = std::string(call_buf) + "\n" + comport_buf + "\n";
-  std::string temp = target.string() + ".XXXXXX";
-  const int fd = Injected(SaveStep::Open) ? -1 : mkstemp(temp.data());
-  if (fd < 0) return false;
-  const FileSizeSignalIgnored noSignal;
-  bool ok = KeepAttributes(fd, target) && !Injected(SaveStep::Write) &&
-            WriteAll(fd, contents.data(), contents.size()) && !Injected(SaveStep::Sync) && fsync(fd) == 0;
-  int error = errno;
-  if ((close(fd) != 0 || Injected(SaveStep::Close)) && ok) ok = false, error = errno;
-  if (ok && (Injected(SaveStep::Rename) || rename(temp.c_str(), target.c_str()) != 0)) ok = false, error = errno;
-  if (!ok) {
-    unlink(temp.c_str());
-    errno = error;
-    return false;
+Loaded Load() {
+  Loaded loaded;
+  std::FILE* file = OpenConfig(loaded.found, loaded.why);
+  if (file != nullptr) {
+    ReadValue(file, call_buf, sizeof call_buf);
+    ReadValue(file, comport_buf, sizeof comport_buf);
+    if (std::ferror(file)) loaded = {Found::Unreadable, std::strerror(errno)};
+    std::fclose(file);
+  } else if (loaded.found == Found::Nothing) {
+    std::strcpy(call_buf, kDefaultCall);
+    std::strcpy(comport_buf, kDefaultPort);
+    loaded.why.clear();
+    SaveConfig(Contents(), SaveMode::CreateOnly, loaded.why);
   }
-  // The rename itself reaches the disk with the directory.
-  const std::filesystem::path parent = target.parent_path();
-  const int dir = open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
+  return loaded;
 }
 
+void PaintForm() { ScrPutWindow(scr, 0, 0, 24, 79, 0, 0); }
+
 // The launcher looks at no exit status: a failed save is told on the form's
-// bottom row until a key is pressed.
+// bottom row until a key is pressed, and on stderr, which the terminal
+// front shows once the terminal is restored.
 void ShowNotSaved(const std::string& reason) {
   const std::string notice = std::string(" ") + kConfigFile + " not saved: " + reason;
   WriteScreenLen(kNoticeColour, 24, 0, 80, notice.c_str());
   GetKey();
+  std::fprintf(stderr, "setup: %s not saved: %s\n", kConfigFile, reason.c_str());
 }
 
 }  // namespace
@@ -202,17 +86,23 @@ void remove_cr(char* text) {
 
 int SetupMain() {
   SetupReset();
-  Load();
+  RemoveUnfinishedSaves();
+  const Loaded loaded = Load();
 
   ScrClear(0, 0, 24, 79);
-  ScrPutWindow(scr, 0, 0, 24, 79, 0, 0);
+  PaintForm();
   ScrSetCur(25, 80, 0);  // out of sight
+  if (loaded.found == Found::Nothing && !loaded.why.empty()) {
+    ShowNotSaved(loaded.why);  // the defaults; the form shows them all the same
+    PaintForm();
+  }
 
   if (Fields(0x70, 0x70, kSetupFields, fields, 0x4400, 0x3B00) != 1) return 255;
-  if (!Save()) {
-    const std::string reason = std::strerror(errno);
-    ShowNotSaved(reason);
-    std::fprintf(stderr, "setup: %s not saved: %s\n", kConfigFile, reason.c_str());
+  // Something of the name that could not be read is not the program's to
+  // replace: the save is refused for the reason it was not read.
+  std::string why = loaded.why;
+  if (loaded.found == Found::Unreadable || !SaveConfig(Contents(), SaveMode::Replace, why)) {
+    ShowNotSaved(why);
     return 1;
   }
   return 0;

@@ -20,15 +20,11 @@ extern char comport_buf[4];
 void remove_cr(char* text);
 
 // Exit status: 0 after a save, 255 after ESC (or no memory for the form), 1
-// when the save failed (the old file stays; a notice on the form's bottom
-// row says why until a key is pressed, then one line on stderr).
+// when the save failed or was refused (the old file stays; a notice on the
+// form's bottom row says why until a key is pressed, then one line on
+// stderr). The defaults written at the first start fail the same way, with
+// the notice before the form takes keys.
 int SetupMain();
 
-// The steps of a save that can fail, for the test seam below.
-enum class SaveStep { Open, Write, Sync, Close, Rename };
-// Test seam: when set, asked at each step of a save (before it; the close
-// after it, so the file is closed all the same);
-// a non-zero answer fails the step with that errno.
-extern int (*save_fault)(SaveStep step);
 // The form's buffers back to their start values (empty).
 void SetupReset();

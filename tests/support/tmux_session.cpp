@@ -139,6 +139,8 @@ int Session::ExitStatus() {
   if (Format("#{pane_dead}") != "1") return -1;
   const std::string s = Format("#{pane_dead_status}");
   if (!s.empty()) return std::stoi(s);
+  const std::string sig = Format("#{pane_dead_signal}");
+  if (!sig.empty()) return 128 + std::stoi(sig);
   // Under load the server at times marks the pane dead and never reaps its
   // process; the kernel still holds the zombie's status.
   std::ifstream in("/proc/" + Format("#{pane_pid}") + "/stat");

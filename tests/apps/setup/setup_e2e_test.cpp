@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "setup_fixture.h"
 #include "support/tmux_session.h"
@@ -60,7 +64,69 @@ class SetupE2E : public StationDir {
     return status;
   }
 
+  // Types "new" over the call sign and saves.
+  void TypeNewAndSave() {
+    term->Literal("new");
+    EXPECT_TRUE(term->WaitForText("NEW")) << term->Screen();
+    term->Key("F10");
+  }
+  // Starts the program under strace with the options given (its log in
+  // strace.log); false when its form does not show.
+  [[nodiscard]] bool StartTraced(const std::string& options) {
+    StartTracedNoWait(options);
+    return Shows("Call Sign:");
+  }
+  void StartTracedNoWait(const std::string& options) {
+    term.emplace("strace -f -o strace.log " + options + " " + kSetup, dir.string());
+  }
+  // The traced program's pid once strace has stopped it (the option that
+  // stops it at its first fsync: kStopAtTheFirstSync); 0 when it does not
+  // stop.
+  int StoppedPid() {
+    int pid = 0;
+    const bool stopped = term->WaitFor([&] {
+      std::istringstream log(ReadFile("strace.log").value_or(""));
+      for (std::string line; std::getline(log, line);)
+        if (line.find("--- stopped by SIGSTOP ---") != std::string::npos) pid = std::stoi(line);
+      return pid != 0;
+    });
+    if (!stopped) ADD_FAILURE() << ReadFile("strace.log").value_or("no strace.log") << term->Screen();
+    return pid;
+  }
+  // The files beside SETUP.CFG, which only a save makes.
+  std::vector<std::string> NewFiles() const { return OtherEntries({"SETUP.CFG", "strace.log"}); }
+
   std::optional<tmux::Session> term;
+};
+
+// The program stops (SIGSTOP) at its first fsync, the new file's: a save
+// held with its new file in place, for as long as the test needs.
+const std::string kStopAtTheFirstSync = "-e trace=fsync -e inject=fsync:signal=SIGSTOP:when=1";
+
+// A tmpfs of one page mounted on a directory, filled up; unmounted at the end.
+class FullFileSystem {
+ public:
+  explicit FullFileSystem(const std::filesystem::path& at) : at_(at) {
+    std::filesystem::create_directory(at_);
+    mounted_ = mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=4k") == 0;
+    if (!mounted_) return;
+    const int fd = open((at_ / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    full_ = errno == ENOSPC;
+    close(fd);
+  }
+  ~FullFileSystem() {
+    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+  }
+  FullFileSystem(const FullFileSystem&) = delete;
+  FullFileSystem& operator=(const FullFileSystem&) = delete;
+  bool ok() const { return mounted_ && full_; }
+
+ private:
+  std::filesystem::path at_;
+  bool mounted_ = false, full_ = false;
 };
 
 TEST_F(SetupE2E, FirstRunCreatesTheDefaultsAndEscLeavesThem) {
@@ -179,9 +245,7 @@ TEST_F(SetupE2E, SaveKeepsModeAndOwner) {
     ASSERT_EQ(chown((dir / "SETUP.CFG").c_str(), 1234, 5678), 0);
   }
   ASSERT_TRUE(Start());
-  term->Literal("new");
-  ASSERT_TRUE(term->WaitForText("NEW")) << term->Screen();
-  term->Key("F10");
+  TypeNewAndSave();
   EXPECT_EQ(Ended(), 0);
   EXPECT_EQ(ReadFile("SETUP.CFG"), "NEW\n1\n");
   EXPECT_EQ(Mode(dir / "SETUP.CFG"), 0600u);
@@ -279,6 +343,153 @@ TEST_F(SetupE2E, FailedSaveFromTheLauncherShowsBeforeTheMenu) {
   ASSERT_TRUE(NoticeUntilAKey(*term, "Is a directory"));
   EXPECT_TRUE(term->WaitFor([&] { return term->Screen() == menu; })) << term->Screen();
   EXPECT_EQ(term->Format("#{pane_dead}"), "0");
+}
+
+// The save never replaces what is not a regular file: a link to a device
+// node (as root, a link to /dev/zero would replace the real one) or a FIFO.
+TEST_F(SetupE2E, SaveRefusesATargetThatIsNotARegularFile) {
+  struct Case {
+    const char* node;
+    const char* link;  // null: the node is SETUP.CFG itself
+    mode_t type;
+  };
+  for (const Case& c : {Case{"zero", "SETUP.CFG", S_IFCHR}, Case{"SETUP.CFG", nullptr, S_IFIFO}}) {
+    SCOPED_TRACE(c.node);
+    const std::string node = (dir / c.node).string();
+    if (c.type == S_IFCHR && mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) continue;  // no nodes here
+    if (c.type == S_IFIFO) {
+      ASSERT_EQ(mkfifo(node.c_str(), 0666), 0);
+    }
+    if (c.link != nullptr) {
+      ASSERT_EQ(symlink(node.c_str(), (dir / c.link).c_str()), 0);
+    }
+    ASSERT_TRUE(Start());
+    TypeNewAndSave();
+    ASSERT_TRUE(NoticeUntilAKey(*term, "not a regular file"));
+    EXPECT_EQ(Ended(), 1);
+    struct stat st{};
+    ASSERT_EQ(lstat(node.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    EXPECT_TRUE(OtherEntries({"SETUP.CFG", c.node}).empty());
+    std::filesystem::remove(dir / "SETUP.CFG");
+    std::filesystem::remove(node);
+  }
+}
+
+// The defaults of a first start on a full file system: the notice, the
+// defaults shown, and no SETUP.CFG (not an empty one) and no new file left.
+TEST_F(SetupE2E, DefaultsOnAFullFileSystemShowTheNoticeAndLeaveNoEmptyFile) {
+  const FullFileSystem full(dir / "full");
+  if (!full.ok()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  term.emplace(kSetup, (dir / "full").string());
+  ASSERT_TRUE(NoticeUntilAKey(*term, std::strerror(ENOSPC)));
+  EXPECT_TRUE(term->WaitForText("QQ0QQ")) << term->Screen();
+  term->Key("Escape");
+  EXPECT_EQ(Ended(), 255);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "full")) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"filler"});
+}
+
+// Killed while it writes the defaults: no SETUP.CFG, only the new file; the
+// next start removes it, as no save holds it, and writes the defaults.
+TEST_F(SetupE2E, KilledWhileWritingTheDefaultsLeavesNoEmptyFileAndTheNextStartCleansUp) {
+  StartTracedNoWait(kStopAtTheFirstSync);
+  const int pid = StoppedPid();
+  ASSERT_NE(pid, 0);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  EXPECT_EQ(Ended(), 128 + SIGKILL);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "SETUP.CFG")));
+  ASSERT_EQ(NewFiles().size(), 1u);
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(term->WaitForText("QQ0QQ")) << term->Screen();
+  EXPECT_EQ(ReadFile("SETUP.CFG"), "QQ0QQ\n4\n");
+  EXPECT_TRUE(NewFiles().empty());
+  term->Key("Escape");
+  EXPECT_EQ(Ended(), 255);
+}
+
+// An ending signal while the save runs: the save ends first, its new file
+// renamed, then the program ends by the signal.
+TEST_F(SetupE2E, EndingSignalDuringTheSaveLeavesNoNewFile) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    WriteFile("SETUP.CFG", "OLD\n1\n");
+    std::filesystem::remove(dir / "strace.log");
+    ASSERT_TRUE(StartTraced(kStopAtTheFirstSync));
+    TypeNewAndSave();
+    const int pid = StoppedPid();
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(NewFiles().size(), 1u) << "the save is under way";
+    ASSERT_EQ(kill(pid, sig), 0);
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    EXPECT_EQ(Ended(), 128 + sig);
+    EXPECT_EQ(ReadFile("SETUP.CFG"), "NEW\n1\n");
+    EXPECT_TRUE(NewFiles().empty());
+  }
+}
+
+// The directory's fsync fails after the rename: the new file is in place,
+// but the save is not sure to last, and says so.
+TEST_F(SetupE2E, FailingSyncOfTheDirectoryIsAFailedSave) {
+  WriteFile("SETUP.CFG", "OLD\n1\n");
+  ASSERT_TRUE(StartTraced("-P " + dir.string() + " -e trace=fsync -e inject=fsync:error=EIO"));
+  TypeNewAndSave();
+  ASSERT_TRUE(NoticeUntilAKey(*term, std::strerror(EIO)));
+  EXPECT_EQ(Ended(), 1);
+  EXPECT_EQ(ReadFile("SETUP.CFG"), "NEW\n1\n");
+  EXPECT_TRUE(OtherEntries({"SETUP.CFG", "strace.log"}).empty());
+}
+
+// Runs the program as the user nobody, in the directory, which nobody owns.
+void StartAsNobody(std::optional<tmux::Session>& term, const std::filesystem::path& dir) {
+  ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+  term.emplace("setpriv --reuid=nobody --regid=nogroup --clear-groups " + kSetup, dir.string());
+}
+
+// A directory its user may write in but not read: the rename works, the
+// open of the directory for its fsync does not, and the save says so.
+TEST_F(SetupE2E, DirectoryThatCannotBeOpenedIsAFailedSave) {
+  if (geteuid() != 0) GTEST_SKIP() << "runs the program as nobody";
+  WriteFile("SETUP.CFG", "OLD\n1\n");
+  ASSERT_EQ(chmod("SETUP.CFG", 0666), 0);
+  StartAsNobody(term, dir);
+  ASSERT_EQ(chmod(dir.c_str(), 0300), 0);
+  ASSERT_TRUE(Shows("Call Sign:"));
+  TypeNewAndSave();
+  ASSERT_TRUE(NoticeUntilAKey(*term, std::strerror(EACCES)));
+  EXPECT_EQ(Ended(), 1);
+  ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
+  EXPECT_EQ(ReadFile("SETUP.CFG"), "NEW\n1\n");
+  EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
+}
+
+// The old file's mode cannot be read: the new file is the owner's alone,
+// never wider than the old one.
+TEST_F(SetupE2E, SaveWhoseOldModeCannotBeReadKeeps0600) {
+  WriteFile("SETUP.CFG", "OLD\n1\n");
+  ASSERT_EQ(chmod((dir / "SETUP.CFG").c_str(), 0640), 0);
+  ASSERT_TRUE(StartTraced("-e trace=statx -e inject=statx:error=EIO"));
+  TypeNewAndSave();
+  EXPECT_EQ(Ended(), 0);
+  EXPECT_EQ(ReadFile("SETUP.CFG"), "NEW\n1\n");
+  EXPECT_EQ(Mode(dir / "SETUP.CFG"), 0600u);
+}
+
+// A SETUP.CFG its user may not read: the form runs with empty fields, and
+// the save is refused for the reason the load failed.
+TEST_F(SetupE2E, UnreadableSetupCfgIsNeverOverwritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "runs the program as nobody";
+  WriteFile("SETUP.CFG", "SECRET\n3\n");
+  ASSERT_EQ(chmod((dir / "SETUP.CFG").c_str(), 0), 0);
+  StartAsNobody(term, dir);
+  ASSERT_TRUE(Shows("Call Sign:"));
+  TypeNewAndSave();
+  ASSERT_TRUE(NoticeUntilAKey(*term, std::strerror(EACCES)));
+  EXPECT_EQ(Ended(), 1);
+  ASSERT_EQ(chmod((dir / "SETUP.CFG").c_str(), 0600), 0);
+  EXPECT_EQ(ReadFile("SETUP.CFG"), "SECRET\n3\n");
+  EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
 }
 
 }  // namespace

@@ -3,21 +3,37 @@
 #include "setup.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "config_file.h"
 #include "toolkit/dialog/editor_fixture.h"
 #include "toolkit/toolkit_reset.h"
 #include "pc/heap.h"
 #include "setup_fixture.h"
+#include "support/param_name.h"
 
 namespace {
+
+// What the form shows from a cell on, as bytes.
+std::string Shown(int row, int col, int width) {
+  std::string s;
+  for (int j = 0; j < width; ++j) s += static_cast<char>(headless::CharAt(row, col + j));
+  return s;
+}
 
 class SetupTest : public StationDir {
  protected:
@@ -33,12 +49,6 @@ class SetupTest : public StationDir {
     const int status = SetupMain();
     EXPECT_TRUE(session.ScriptDone());
     return status;
-  }
-  // The two values as the form shows them while it runs.
-  static std::string Shown(int row, int col, int width) {
-    std::string s;
-    for (int j = 0; j < width; ++j) s += static_cast<char>(headless::CharAt(row, col + j));
-    return s;
   }
   void ExpectShown(const std::string& call, const std::string& port) {
     session.Then([=] {
@@ -226,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"FirstLine200", Long200() + "\n9\n", "ABCDEFGHI", "ABC", "ABCDEFGH\nABC\n"},
         BadInput{"NulAndControls", std::string("A\0B\x01\n\x07\x1b" "9\n", 8), "A", "\x07\x1b" "9", "A\n\x07\x1b" "9\n"},
         BadInput{"HighBytes", "\x81\xA4\xFF\xB3\n\x80\n", "\x81\xA4\xFF\xB3", "\x80", "\x81\xA4\xFF\xB3\n\x80\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ParamName());
 
 TEST_F(SetupTest, ANulByteHidesNothingBehindTheText) {
   WriteFile("SETUP.CFG", std::string("A\0HIDDEN\n1\n", 11));
@@ -273,6 +283,22 @@ void ExpectFailedSave(headless::Session& session, const std::string& reason) {
   EXPECT_EQ(err, "setup: " + notice + "\n");
 }
 
+// The defaults could not be written: the notice stands over the form until
+// a key is pressed; then the bottom row is the form's again, and the form
+// shows the defaults.
+void ExpectNoticeAtStart(headless::Session& session, const std::string& reason) {
+  const std::string notice = "SETUP.CFG not saved: " + reason;
+  session.Then([=] {
+    EXPECT_NE(headless::RowText(24).find(notice), std::string::npos) << headless::RowText(24);
+    EXPECT_NE(headless::RowText(11).find("Call Sign:"), std::string::npos);
+  }).Key(key::kEnter).Then([] {
+    EXPECT_EQ(headless::RowText(24), std::string(80, ' '));
+    EXPECT_EQ(headless::AttrAt(24, 0), 0x6A);
+    EXPECT_EQ(Shown(11, 42, 8), "QQ0QQ   ");
+    EXPECT_EQ(Shown(15, 42, 3), "4  ");
+  });
+}
+
 TEST_F(SetupTest, DirectoryNamedSetupCfg) {
   std::filesystem::create_directory("SETUP.CFG");
   WriteFile("SETUP.CFG/keep", "x");
@@ -295,6 +321,117 @@ TEST_F(SetupTest, UnreadableSetupCfg) {
   ExpectFailedSave(session, std::strerror(ELOOP));
   EXPECT_TRUE(std::filesystem::is_symlink("SETUP.CFG"));
   EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
+}
+
+// Something of the name that is not a regular file, there at the start or
+// put there while the form runs, named directly or at the end of a link:
+// the save is refused, it stays as it was, and nothing is created beside it.
+struct NotAFile {
+  const char* name;
+  mode_t type;  // S_IFIFO, S_IFCHR (the device node of /dev/zero) or S_IFSOCK
+  bool throughALink;
+  bool whileTheFormRuns;
+};
+void PrintTo(const NotAFile& n, std::ostream* out) { *out << n.name; }
+
+// Makes the node; false where the process may not make device nodes.
+bool MakeNode(const std::string& path, mode_t type) {
+  if (type == S_IFIFO) return mkfifo(path.c_str(), 0666) == 0;
+  if (type == S_IFCHR) return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return bound;
+}
+
+class SetupNotAFile : public SetupTest, public ::testing::WithParamInterface<NotAFile> {
+ protected:
+  // The node where SETUP.CFG leads.
+  static std::string Node() { return GetParam().throughALink ? "real/node" : "SETUP.CFG"; }
+  static bool Place() {
+    if (GetParam().throughALink && symlink("real/node", "SETUP.CFG") != 0) return false;
+    return MakeNode(Node(), GetParam().type);
+  }
+};
+
+TEST_P(SetupNotAFile, SaveIsRefusedAndTheNodeStays) {
+  const NotAFile& c = GetParam();
+  std::filesystem::create_directory("real");
+  bool placed = false;
+  if (c.whileTheFormRuns) {
+    WriteFile("SETUP.CFG", "OLD\n1\n");
+    session.Then([&] {
+      std::filesystem::remove("SETUP.CFG");
+      placed = Place();
+    });
+  } else {
+    placed = Place();
+  }
+  if (!c.whileTheFormRuns && !placed) GTEST_SKIP() << "no device nodes here";
+  session.Text("new");
+  ExpectFailedSave(session, "not a regular file");
+  if (!placed) GTEST_SKIP() << "no device nodes here";
+  struct stat st{};
+  ASSERT_EQ(lstat(Node().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+  if (c.type == S_IFCHR) {
+    EXPECT_EQ(st.st_rdev, makedev(1, 5));
+  }
+  EXPECT_TRUE(OtherEntries({"SETUP.CFG", "real"}).empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("real"), {}), c.throughALink ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, SetupNotAFile,
+                         ::testing::Values(NotAFile{"Fifo", S_IFIFO, false, false},
+                                           NotAFile{"LinkToAFifo", S_IFIFO, true, false},
+                                           NotAFile{"Device", S_IFCHR, false, false},
+                                           NotAFile{"LinkToADevice", S_IFCHR, true, false},
+                                           NotAFile{"Socket", S_IFSOCK, false, false},
+                                           NotAFile{"FifoWhileTheFormRuns", S_IFIFO, false, true},
+                                           NotAFile{"LinkToADeviceWhileTheFormRuns", S_IFCHR, true, true}),
+                         ParamName());
+
+// At start, the new files of saves that never ended are removed: the names a
+// save gives them (the target's name, ".new-" and six letters or digits),
+// regular files that no save in progress holds locked. All else stays.
+TEST_F(SetupTest, StartRemovesTheFilesOfUnfinishedSaves) {
+  WriteFile("SETUP.CFG", "OLD\n1\n");
+  const std::vector<std::string> removed = {"SETUP.CFG.new-abc123", "SETUP.CFG.new-ZZ09zz", "SETUP.CFG.new-wonly1"};
+  const std::vector<std::string> kept = {"SETUP.CFG.new-held01", "SETUP.CFG.backup",     "SETUP.CFG.new-abc12",
+                                         "SETUP.CFG.new-abc1234", "SETUP.CFG.new-ab.123", "OTHER.CFG.new-abc123",
+                                         "setup.cfg.new-abc123", "SETUP.CFG.abc123",     "target"};
+  for (const auto& name : removed) WriteFile(name, "LEFT\n1\n");
+  for (const auto& name : kept) WriteFile(name, "KEEP\n1\n");
+  ASSERT_EQ(chmod("SETUP.CFG.new-wonly1", 0200), 0);  // an old mode kept: write only
+  ASSERT_EQ(symlink("target", "SETUP.CFG.new-link00"), 0);
+  std::filesystem::create_directory("SETUP.CFG.new-dir000");
+  const int held = open("SETUP.CFG.new-held01", O_RDONLY);  // a save in progress
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  session.Key(key::kEsc);
+  EXPECT_EQ(Run(), 255);
+  close(held);
+  for (const auto& name : removed) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(ReadFile(name), "KEEP\n1\n") << name;
+  EXPECT_TRUE(std::filesystem::is_symlink("SETUP.CFG.new-link00"));
+  EXPECT_TRUE(std::filesystem::is_directory("SETUP.CFG.new-dir000"));
+  EXPECT_EQ(ReadFile("SETUP.CFG"), "OLD\n1\n");
+}
+
+// Through a link, a save's new file stands beside the final target: that is
+// where the clean-up looks.
+TEST_F(SetupTest, StartRemovesUnfinishedSavesBesideTheLinksTarget) {
+  std::filesystem::create_directory("real");
+  WriteFile("real/station.cfg", "OLD\n1\n");
+  ASSERT_EQ(symlink("real/station.cfg", "SETUP.CFG"), 0);
+  WriteFile("real/station.cfg.new-abc123", "LEFT\n");
+  WriteFile("SETUP.CFG.new-abc123", "KEEP\n");  // not where this save writes
+  session.Key(key::kEsc);
+  EXPECT_EQ(Run(), 255);
+  EXPECT_FALSE(std::filesystem::exists("real/station.cfg.new-abc123"));
+  EXPECT_EQ(ReadFile("SETUP.CFG.new-abc123"), "KEEP\n");
 }
 
 // ---- what a save keeps of the file
@@ -361,50 +498,131 @@ TEST_F(SetupTest, SaveThroughADanglingLinkFails) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("gone"), {}), 1);
 }
 
-// Each step of a save failing in turn: the old file stays as it was and no
-// temporary file is left.
+// Each step of a save failing in turn: the save fails, no temporary file is
+// left, and SETUP.CFG is whole: the old one, or the new one when the step
+// that failed came after the rename (the directory's sync).
 struct FailingStep {
   const char* name;
   SaveStep step;
   int error;
+  bool newInPlace;
 };
 void PrintTo(const FailingStep& f, std::ostream* out) { *out << f.name; }
+
+const FailingStep kFailingSteps[] = {
+    {"Open", SaveStep::Open, EMFILE, false},         {"Write", SaveStep::Write, ENOSPC, false},
+    {"Sync", SaveStep::Sync, EIO, false},            {"Close", SaveStep::Close, EDQUOT, false},
+    {"Rename", SaveStep::Rename, EXDEV, false},      {"OpenDir", SaveStep::OpenDir, EACCES, true},
+    {"SyncDir", SaveStep::SyncDir, EIO, true},
+};
 
 class SetupFailingStep : public SetupTest, public ::testing::WithParamInterface<FailingStep> {
  protected:
   ~SetupFailingStep() override { save_fault = nullptr; }
+  static void FailTheStep() {
+    failing = GetParam();
+    save_fault = [](SaveStep step) { return step == failing.step ? failing.error : 0; };
+  }
+  static FailingStep failing;
 };
+FailingStep SetupFailingStep::failing;
 
-FailingStep failing;
-
-TEST_P(SetupFailingStep, LeavesTheOldFileAndNoTemporaryFile) {
-  failing = GetParam();
+TEST_P(SetupFailingStep, FailsLeavingAWholeFileAndNoTemporaryFile) {
   WriteFile("SETUP.CFG", "OLD\n1\n");
   ASSERT_EQ(chmod("SETUP.CFG", 0600), 0);
-  save_fault = [](SaveStep step) { return step == failing.step ? failing.error : 0; };
+  FailTheStep();
   session.Text("new");
   ExpectFailedSave(session, std::strerror(GetParam().error));
-  EXPECT_EQ(ReadFile("SETUP.CFG"), "OLD\n1\n");
+  EXPECT_EQ(ReadFile("SETUP.CFG"), GetParam().newInPlace ? "NEW\n1\n" : "OLD\n1\n");
   EXPECT_EQ(Mode("SETUP.CFG"), 0600u);
   EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, SetupFailingStep,
-                         ::testing::Values(FailingStep{"Open", SaveStep::Open, EMFILE},
-                                           FailingStep{"Write", SaveStep::Write, ENOSPC},
-                                           FailingStep{"Sync", SaveStep::Sync, EIO},
-                                           FailingStep{"Close", SaveStep::Close, EDQUOT},
-                                           FailingStep{"Rename", SaveStep::Rename, EXDEV}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(SetupTest, UnreadableForTheUserIsNotOverwrittenByDefaults) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  WriteFile("SETUP.CFG", "OLD\n1\n");
-  chmod("SETUP.CFG", 0200);
+// The defaults of a first start go through the same save: when a step
+// fails, the notice stands before the form takes keys, the form shows the
+// defaults all the same, and SETUP.CFG is whole or missing, never empty.
+TEST_P(SetupFailingStep, DefaultsFailingShowTheNoticeAndLeaveNoEmptyFile) {
+  FailTheStep();
+  ExpectNoticeAtStart(session, std::strerror(GetParam().error));
   session.Key(key::kEsc);
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Run(), 255);
-  chmod("SETUP.CFG", 0600);
-  EXPECT_EQ(ReadFile("SETUP.CFG"), "OLD\n1\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("setup: SETUP.CFG not saved: ") + std::strerror(GetParam().error) + "\n");
+  if (GetParam().newInPlace)
+    EXPECT_EQ(ReadFile("SETUP.CFG"), "QQ0QQ\n4\n");
+  else
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("SETUP.CFG")));
+  EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SetupFailingStep, ::testing::ValuesIn(kFailingSteps),
+                         ParamName());
+
+// An old mode that cannot be read is not guessed at: the new file is the
+// owner's alone, whatever the old one was.
+TEST_F(SetupTest, SaveWhoseOldModeCannotBeReadKeeps0600) {
+  for (const mode_t mode : {0600, 0644, 0666}) {
+    WriteFile("SETUP.CFG", "OLD\n1\n");
+    ASSERT_EQ(chmod("SETUP.CFG", mode), 0);
+    save_fault = [](SaveStep step) { return step == SaveStep::Stat ? EIO : 0; };
+    session.Text("new").Key(key::kF10);
+    EXPECT_EQ(Run(), 0);
+    save_fault = nullptr;
+    EXPECT_EQ(ReadFile("SETUP.CFG"), "NEW\n1\n");
+    EXPECT_EQ(Mode("SETUP.CFG"), 0600u) << std::oct << mode;
+    EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
+  }
+}
+
+// Runs `body` in a child process as an unprivileged user (root gives its
+// rights up there: permissions do not bind root) and returns what it wrote.
+// A child's test failures do not reach the test: `body` answers in words.
+std::string AsNobody(const std::filesystem::path& dir, const std::function<std::string()>& body) {
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNoGroup = 65534;
+  if (geteuid() == 0 && chown(dir.c_str(), kNobody, kNoGroup) != 0) return "cannot give the directory away";
+  int answer[2];
+  if (pipe(answer) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(answer[0]);
+    const bool dropped = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setresgid(kNoGroup, kNoGroup, kNoGroup) == 0 &&
+                                            setresuid(kNobody, kNobody, kNobody) == 0);
+    const std::string words = dropped ? body() : "cannot drop root";
+    (void)!write(answer[1], words.data(), words.size());
+    _exit(0);
+  }
+  close(answer[1]);
+  std::string words;
+  char buf[256];
+  for (ssize_t n; (n = read(answer[0], buf, sizeof buf)) > 0;) words.append(buf, static_cast<std::size_t>(n));
+  close(answer[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return words;
+}
+
+// A SETUP.CFG the user may not read is neither replaced by the defaults nor
+// saved over: the form runs, ESC leaves it, F10 is refused with the reason.
+TEST_F(SetupTest, UnreadableForTheUserIsNotOverwrittenByDefaults) {
+  WriteFile("SETUP.CFG", "SECRET\n3\n");
+  ASSERT_EQ(chmod("SETUP.CFG", 0), 0);
+  const std::string words = AsNobody(dir, [this] {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);  // the child's stderr line is not the test's
+    session.Key(key::kEsc);
+    const int escStatus = SetupMain();
+    std::string notice;
+    session.Text("new").Key(key::kF10).Then([&] { notice = headless::RowText(24); }).Key(key::kEnter);
+    const int saveStatus = SetupMain();
+    return std::to_string(escStatus) + " " + std::to_string(saveStatus) + notice;
+  });
+  EXPECT_EQ(words, "255 1 SETUP.CFG not saved: " + std::string(std::strerror(EACCES)) +
+                       std::string(80 - 22 - std::strlen(std::strerror(EACCES)), ' '));
+  ASSERT_EQ(chmod("SETUP.CFG", 0600), 0);
+  EXPECT_EQ(ReadFile("SETUP.CFG"), "SECRET\n3\n");
+  EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
 }
 
 TEST_F(SetupTest, FifoNamedSetupCfgDoesNotHang) {
@@ -424,12 +642,14 @@ TEST_F(SetupTest, ReadOnlyDirectoryAtSaveTime) {
   EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
 }
 
-TEST_F(SetupTest, ReadOnlyDirectoryAtStartShowsEmptyFields) {
+TEST_F(SetupTest, ReadOnlyDirectoryAtStartShowsTheNoticeAndTheDefaults) {
   ImmutableDir readOnly(dir);
   if (!readOnly.ok()) GTEST_SKIP() << "the file system has no immutable flag";
-  ExpectShown("", "");
+  ExpectNoticeAtStart(session, std::strerror(EPERM));
   session.Key(key::kEsc);
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Run(), 255);
+  testing::internal::GetCapturedStderr();
   EXPECT_FALSE(std::filesystem::exists("SETUP.CFG"));
 }
 
