@@ -13,6 +13,9 @@ namespace {
 constexpr std::size_t kRelayBytes = 2 << 20;
 // The line takes bytes in slices of this long, so the pace holds to 10 ms.
 constexpr double kSliceSeconds = 0.01;
+// Bytes taken within this long of the line coming free follow the last ones
+// without a gap.
+constexpr auto kBackToBack = std::chrono::milliseconds(20);
 
 bool Readable(int fd) {
   pollfd p{fd, POLLIN, 0};
@@ -131,9 +134,13 @@ void PacedLink::Step(Clock::time_point until) {
       output_.append(taken);
       bytes_ += taken.size();
       lastByte_ = now;
-      if (options_.rate > 0)
-        lineFree_ = std::max(lineFree_, now) + std::chrono::duration_cast<Clock::duration>(
-                                                   std::chrono::duration<double>(taken.size() / options_.rate));
+      if (options_.rate > 0) {
+        // A line that had bytes to send sends them back to back: waking late
+        // must not slow it down. After a pause it starts afresh.
+        if (now - lineFree_ > kBackToBack) lineFree_ = now;
+        lineFree_ += std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(taken.size() / options_.rate));
+      }
       if (relayHead_ == relay_.size()) {
         relay_.clear();
         relayHead_ = 0;
