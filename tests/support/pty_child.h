@@ -23,6 +23,8 @@ class PtyChild {
 
   bool Started() const { return pid_ > 0; }
   pid_t Pid() const { return pid_; }
+  // The pty's master side, for a reader that paces itself (benchmarks).
+  int Master() const { return master_; }
 
   void Write(const std::string& bytes);
   // Reads until `done` holds, handing every piece read to `seen`; false when

@@ -69,4 +69,14 @@ int VtermScreen::CursorCol() const {
   return pos.col;
 }
 
+void VtermScreen::TypeKey(int key) { vterm_keyboard_key(vt_, static_cast<VTermKey>(key), VTERM_MOD_NONE); }
+
+void VtermScreen::TypeChar(char32_t c) { vterm_keyboard_unichar(vt_, c, VTERM_MOD_NONE); }
+
+std::string VtermScreen::TakeOutput() {
+  std::string out(vterm_output_get_buffer_current(vt_), '\0');
+  out.resize(vterm_output_read(vt_, out.data(), out.size()));
+  return out;
+}
+
 }  // namespace render_test

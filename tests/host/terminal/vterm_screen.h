@@ -35,6 +35,14 @@ class VtermScreen {
   int CursorShape() const { return cursor_.shape; }  // VTERM_PROP_CURSORSHAPE_*
   bool CursorBlinks() const { return cursor_.blink; }
 
+  // Keys typed on the terminal: a VTermKey, or a character. They come out
+  // of TakeOutput in the forms the terminal's modes ask for.
+  void TypeKey(int key);
+  void TypeChar(char32_t c);
+  // What the terminal sent since the last call: its answers to queries
+  // (device attributes, status reports) and the keys typed.
+  std::string TakeOutput();
+
   // What the terminal's properties say of the cursor.
   struct CursorProps {
     bool visible = true, blink = true;
