@@ -139,7 +139,7 @@ void PacedLink::Step(Clock::time_point until) {
         // must not slow it down. After a pause it starts afresh.
         if (now - lineFree_ > kBackToBack) lineFree_ = now;
         lineFree_ += std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(taken.size() / options_.rate));
+            std::chrono::duration<double>(static_cast<double>(taken.size()) / options_.rate));
       }
       if (relayHead_ == relay_.size()) {
         relay_.clear();
