@@ -2,10 +2,12 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
-#include <string_view>
+#include <utility>
 
+#include "host/terminal/manual_facts.h"
 #include "host/terminal/terminfo_keys.h"
 
 // term.h defines a macro for every long capability name (bell, lines,
@@ -16,42 +18,34 @@
 namespace host {
 namespace {
 
-// Facts a terminal's own manual adds to its terminfo entry, by the start of
-// the entry's name.
-struct ManualFact {
-  const char* termPrefix;
-  const char* source;
-  const char* setafBright;  // foregrounds 8-15 beyond the entry's eight colours
-  const char* resetModes;   // modes left on that terminfo has no string for
+// The record's strings and flags by their terminfo names.
+struct StringCapability {
+  const char* name;
+  std::string Capabilities::*member;
 };
-
-// Normal screen (DECSCNM) and origin mode off (DECOM): DEC's VT100 modes,
-// which every emulation below follows, as do its charsets (ISO 2022).
-constexpr char kDecResets[] = "\x1b[?5;6l";
-
-constexpr ManualFact kManualFacts[] = {
-    // "SGR 90..97 set foreground to bright"; there is no bright background
-    // (100..107 are not listed), and DECOM, DECSCNM, SI/SO and ESC ( B are.
-    {"linux", "console_codes(4), Debian manpages", "\x1b[9%p1%dm", kDecResets},
-    {"xterm", "XTerm Control Sequences (ctlseqs)", nullptr, kDecResets},
-    {"rxvt", "rxvt(7), urxvt(7)", nullptr, kDecResets},
-    {"screen", "screen(1), \"Control Sequences\"", nullptr, kDecResets},
-    {"tmux", "tmux(1), and its input parser's DEC modes", nullptr, kDecResets},
-    {"vt100", "VT100 User Guide, chapter 3", nullptr, kDecResets},
-    {"vt102", "VT102 User Guide", nullptr, kDecResets},
-    {"vt220", "VT220 Programmer Reference Manual", nullptr, kDecResets},
-    {"vt320", "VT320 Programmer Reference Manual", nullptr, kDecResets},
+constexpr StringCapability kStrings[] = {
+    {"cup", &Capabilities::cup},       {"home", &Capabilities::home},   {"hpa", &Capabilities::hpa},
+    {"vpa", &Capabilities::vpa},       {"cuf", &Capabilities::cuf},     {"cub", &Capabilities::cub},
+    {"cuu", &Capabilities::cuu},       {"cud", &Capabilities::cud},     {"cuf1", &Capabilities::cuf1},
+    {"cub1", &Capabilities::cub1},     {"cuu1", &Capabilities::cuu1},   {"cud1", &Capabilities::cud1},
+    {"cr", &Capabilities::cr},         {"clear", &Capabilities::clear}, {"el", &Capabilities::el},
+    {"ed", &Capabilities::ed},         {"ech", &Capabilities::ech},     {"rep", &Capabilities::rep},
+    {"setaf", &Capabilities::setaf},   {"setab", &Capabilities::setab}, {"op", &Capabilities::op},
+    {"sgr0", &Capabilities::sgr0},     {"blink", &Capabilities::blink}, {"bold", &Capabilities::bold},
+    {"smul", &Capabilities::smul},     {"rmul", &Capabilities::rmul},   {"rev", &Capabilities::rev},
+    {"civis", &Capabilities::civis},   {"cnorm", &Capabilities::cnorm}, {"cvvis", &Capabilities::cvvis},
+    {"Ss", &Capabilities::Ss},         {"Se", &Capabilities::Se},       {"smcup", &Capabilities::smcup},
+    {"rmcup", &Capabilities::rmcup},   {"smkx", &Capabilities::smkx},   {"rmkx", &Capabilities::rmkx},
+    {"smam", &Capabilities::smam},     {"rmam", &Capabilities::rmam},   {"csr", &Capabilities::csr},
+    {"rmir", &Capabilities::rmir},     {"acsc", &Capabilities::acsc},   {"smacs", &Capabilities::smacs},
+    {"rmacs", &Capabilities::rmacs},   {"enacs", &Capabilities::enacs}, {"BE", &Capabilities::BE},
+    {"BD", &Capabilities::BD},         {"kmous", &Capabilities::kmous},
 };
-
-const ManualFact* FactFor(std::string_view term) {
-  for (const ManualFact& fact : kManualFacts) {
-    const std::string_view prefix = fact.termPrefix;
-    if (term.substr(0, prefix.size()) == prefix &&
-        (term.size() == prefix.size() || term[prefix.size()] == '-' || term[prefix.size()] == '+'))
-      return &fact;
-  }
-  return nullptr;
-}
+struct FlagCapability {
+  const char* name;
+  bool Capabilities::*member;
+};
+constexpr FlagCapability kFlags[] = {{"bce", &Capabilities::bce}, {"am", &Capabilities::am}, {"xenl", &Capabilities::xenl}};
 
 // Padding ($<5>, $<2/>) is for terminals without flow control; the front
 // writes without delays.
@@ -83,6 +77,54 @@ bool Flag(const char* name) { return tigetflag(name) > 0; }
 constexpr char kRgbForeground[] = "\x1b[38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm";
 constexpr char kRgbBackground[] = "\x1b[48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm";
 
+void UseRgbColour(Capabilities& caps) {
+  caps.direct = true;
+  caps.setaf = kRgbForeground;
+  caps.setab = kRgbBackground;
+}
+
+// Loads TERM's entry into the current terminal; false, with why, when it is
+// missing or is not a terminal the front can draw on.
+bool LoadEntry(const char* term, std::string& why) {
+  int error = 0;
+  if (setupterm(term, -1, &error) != OK) {
+    why = std::string("TERM=") + term +
+          (error == 1    ? " is a hardcopy terminal"
+           : error == -1 ? ": the terminfo database is missing"
+                         : " is not in the terminfo database");
+    return false;
+  }
+  if (Flag("hc") || Flag("gn")) {
+    why = std::string("TERM=") + term + (Flag("hc") ? " is a hardcopy terminal" : " is a generic terminal type");
+    return false;
+  }
+  return true;
+}
+
+// The record's strings and flags from the loaded entry; false, with why,
+// when a string is longer than the record takes.
+bool ReadStrings(Capabilities& caps, std::string& why) {
+  for (const FlagCapability& flag : kFlags) caps.*flag.member = Flag(flag.name);
+  for (const StringCapability& string : kStrings) {
+    std::string& value = caps.*string.member;
+    value = String(string.name);
+    if (value.size() > kMaxCapabilityBytes) {
+      why = "TERM=" + caps.term + " has a " + std::to_string(value.size()) + "-byte " + string.name +
+            " in its terminfo entry, longer than the " + std::to_string(kMaxCapabilityBytes) + " bytes the front takes";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Colour: none without both setaf and setab; direct where the entry says RGB
+// with 2^24 colours, or Tc (tmux's flag), which promises the RGB form.
+void ReadColour(Capabilities& caps) {
+  caps.colors = caps.setaf.empty() || caps.setab.empty() ? 0 : std::max(tigetnum("colors"), 0);
+  caps.direct = caps.colors >= (1 << 24) && Flag("RGB");
+  if (!caps.direct && caps.colors >= 8 && Flag("Tc")) UseRgbColour(caps);
+}
+
 }  // namespace
 
 bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why) {
@@ -97,94 +139,20 @@ bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why) {
       if (cur_term != nullptr) del_curterm(cur_term);
     }
   } release;
-  int error = 0;
-  if (setupterm(term, -1, &error) != OK) {
-    why = std::string("TERM=") + term +
-          (error == 1    ? " is a hardcopy terminal"
-           : error == -1 ? ": the terminfo database is missing"
-                         : " is not in the terminfo database");
+  if (!LoadEntry(term, why)) return false;
+
+  Capabilities read;
+  read.term = term;
+  if (!ReadStrings(read, why)) return false;
+  if (read.cup.empty()) {
+    why = "TERM=" + read.term + " cannot place the cursor: its terminfo entry has no cup";
     return false;
   }
-  if (Flag("hc") || Flag("gn")) {
-    why = std::string("TERM=") + term + (Flag("hc") ? " is a hardcopy terminal" : " is a generic terminal type");
-    return false;
-  }
-
-  caps = Capabilities{};
-  caps.term = term;
-  caps.keys = terminfo::Keys(term);
-  caps.cup = String("cup");
-  if (caps.cup.empty()) {
-    why = std::string("TERM=") + term + " cannot place the cursor: its terminfo entry has no cup";
-    return false;
-  }
-  caps.home = String("home");
-  caps.hpa = String("hpa");
-  caps.vpa = String("vpa");
-  caps.cuf = String("cuf");
-  caps.cub = String("cub");
-  caps.cuu = String("cuu");
-  caps.cud = String("cud");
-  caps.cuf1 = String("cuf1");
-  caps.cub1 = String("cub1");
-  caps.cuu1 = String("cuu1");
-  caps.cud1 = String("cud1");
-  caps.cr = String("cr");
-  caps.clear = String("clear");
-  caps.el = String("el");
-  caps.ed = String("ed");
-  caps.ech = String("ech");
-  caps.rep = String("rep");
-  caps.bce = Flag("bce");
-
-  caps.setaf = String("setaf");
-  caps.setab = String("setab");
-  caps.op = String("op");
-  caps.colors = caps.setaf.empty() || caps.setab.empty() ? 0 : std::max(tigetnum("colors"), 0);
-  caps.direct = caps.colors >= (1 << 24) && Flag("RGB");
-  if (!caps.direct && caps.colors >= 8 && Flag("Tc")) {
-    caps.direct = true;
-    caps.setaf = kRgbForeground;
-    caps.setab = kRgbBackground;
-  }
-  caps.sgr0 = String("sgr0");
-  caps.blink = String("blink");
-  caps.bold = String("bold");
-  caps.smul = String("smul");
-  caps.rmul = String("rmul");
-  caps.rev = String("rev");
-
-  caps.civis = String("civis");
-  caps.cnorm = String("cnorm");
-  caps.cvvis = String("cvvis");
-  caps.Ss = String("Ss");
-  caps.Se = String("Se");
-
-  caps.smcup = String("smcup");
-  caps.rmcup = String("rmcup");
-  caps.smkx = String("smkx");
-  caps.rmkx = String("rmkx");
-  caps.smam = String("smam");
-  caps.rmam = String("rmam");
-  caps.am = Flag("am");
-  caps.xenl = Flag("xenl");
-  caps.csr = String("csr");
-  caps.rmir = String("rmir");
-
-  caps.acsc = String("acsc");
-  caps.smacs = String("smacs");
-  caps.rmacs = String("rmacs");
-  caps.enacs = String("enacs");
-  if (caps.smacs.empty() || caps.rmacs.empty()) caps.acsc.clear();
-
-  caps.BE = String("BE");
-  caps.BD = String("BD");
-  caps.kmous = String("kmous");
-
-  if (const ManualFact* fact = FactFor(caps.term)) {
-    if (fact->setafBright != nullptr && caps.colors == 8) caps.setafBright = fact->setafBright;
-    caps.resetModes = fact->resetModes;
-  }
+  ReadColour(read);
+  if (read.smacs.empty() || read.rmacs.empty()) read.acsc.clear();
+  AddManualFacts(read);
+  read.keys = terminfo::Keys(read.functionKeys);
+  caps = std::move(read);
   return true;
 }
 
@@ -201,11 +169,7 @@ void ApplyEnvironment(Capabilities& caps, const char* noColor, const char* color
   }
   const bool truecolor =
       colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
-  if (truecolor && caps.colors >= 8 && !caps.direct) {
-    caps.direct = true;
-    caps.setaf = kRgbForeground;
-    caps.setab = kRgbBackground;
-  }
+  if (truecolor && caps.colors >= 8 && !caps.direct) UseRgbColour(caps);
 }
 
 bool LocaleIsUtf8() {

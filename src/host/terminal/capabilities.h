@@ -7,15 +7,18 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
-#include "host/terminal/key_decoder.h"
+#include "host/terminal/key_string.h"
+#include "host/terminal/terminfo_keys.h"
 
 namespace host {
 
 struct Capabilities {
   std::string term;  // the entry's name, as TERM gave it
   KeyTable keys;     // the key strings it declares, with the PC keys they name
+  FunctionKeyLayout functionKeys = FunctionKeyLayout::Plain;  // what its kf13 and up are (a manual's fact)
 
   // Cursor motion.
   std::string cup, home, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1, cr;
@@ -60,10 +63,18 @@ struct Capabilities {
   std::array<bool, 256> glyphMissing{};
 };
 
+// The longest string of the entry the record takes; the tty layer keeps what
+// it writes on the way out in storage of fixed size, sized by this, so that
+// a signal handler may write it whole. The longest on a machine with all of
+// ncurses-term is 484 bytes (viewdata-o's cup).
+constexpr std::size_t kMaxCapabilityBytes = 1024;
+
 // Reads TERM's entry from terminfo and adds the manual facts for it. False,
 // with what is missing in `why` (one line naming TERM), when the terminal
 // front cannot use the entry: TERM unset or empty, unknown to terminfo, a
-// hardcopy or generic entry, or one that cannot place the cursor.
+// hardcopy or generic entry, one that cannot place the cursor, or one with
+// a string longer than kMaxCapabilityBytes (named). `caps` is left as it was
+// then.
 bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why);
 
 // What the environment adds: NO_COLOR set and not empty turns colour off;

@@ -91,25 +91,33 @@ std::uint16_t KittyPadWord(int code, int mods) {
   return key::PadKey(kCursor[n - 18], false, mods);
 }
 
-// CSI code ; modifiers u: the kitty keyboard protocol's form for the keys its
-// legacy forms cannot tell apart. The code is the key's unshifted character,
-// or a number of its own.
-std::uint16_t KittyWord(int code, int mods) {
+// The kitty keyboard protocol's keys whose legacy forms are one control
+// byte (ESC, Enter, Tab, Backspace), with what is held; 0 for another code.
+std::uint16_t KittyControlWord(int code, int mods) {
   const bool alt = mods & kAlt, ctrl = mods & kCtrl;
   switch (code) {
     case 27: return alt ? key::kAltEsc : key::kEsc;
     case 13: return alt ? key::kAltEnter : ctrl ? key::kCtrlEnter : key::kEnter;
     case 9: return alt ? key::kAltTab : ctrl ? key::kCtrlTab : (mods & kShift) ? key::kShiftTab : key::kTab;
     case 127: return alt ? key::kAltBackspace : ctrl ? key::kCtrlBackspace : key::kBackspace;
-    default: break;
+    default: return 0;
   }
+}
+
+// A printable ASCII key of the kitty protocol: its unshifted character.
+std::uint16_t KittyAsciiWord(char c, int mods) {
+  if (mods & kAlt) return key::AltEnhanced(c);
+  if (mods & kCtrl) return key::Ctrl(c);
+  return key::ForAscii(static_cast<unsigned char>((mods & kShift) ? key::Shifted(c) : c));
+}
+
+// CSI code ; modifiers u: the kitty keyboard protocol's form for the keys its
+// legacy forms cannot tell apart. The code is the key's unshifted character,
+// or a number of its own.
+std::uint16_t KittyWord(int code, int mods) {
+  if (const std::uint16_t word = KittyControlWord(code, mods)) return word;
   if (code >= kKittyPadFirst && code <= kKittyPadLast) return KittyPadWord(code, mods);
-  if (code >= 0x20 && code < 0x7F) {
-    const char c = static_cast<char>(code);
-    if (alt) return key::AltEnhanced(c);
-    if (ctrl) return key::Ctrl(c);
-    return key::ForAscii(static_cast<unsigned char>((mods & kShift) ? key::Shifted(c) : c));
-  }
+  if (code >= 0x20 && code < 0x7F) return KittyAsciiWord(static_cast<char>(code), mods);
   // A character beyond ASCII: itself, as text, whatever is held with it.
   const int ch = code >= 0x80 ? cp437::FromUnicode(static_cast<char32_t>(code)) : -1;
   return ch > 0 ? static_cast<std::uint16_t>(ch) : 0;
@@ -153,7 +161,7 @@ std::uint16_t AsciiWord(unsigned char b) {
 // Whether a word is text: a character of its own (scan code 0), or a
 // printable ASCII key.
 bool IsText(std::uint16_t word) {
-  const unsigned char ch = word & 0xFF;
+  const auto ch = static_cast<unsigned char>(word);
   return ch != 0 && ((word >> 8) == 0 || (ch >= 0x20 && ch < 0x7F && word == AsciiWord(ch)));
 }
 
@@ -221,13 +229,8 @@ std::int64_t KeyDecoder::FlushDue() const {
 
 void KeyDecoder::Flush(std::vector<InputEvent>& out) {
   // Held bytes matched no table string in time: they mean what they mean
-  // alone (and hold nothing again meanwhile).
-  const KeyTable keys = std::move(keys_);
-  keys_.clear();
-  const std::string held = std::move(held_);
-  held_.clear();
-  for (const char c : held) Byte(static_cast<unsigned char>(c), out);
-  keys_ = std::move(keys);
+  // alone.
+  while (!held_.empty()) Release(out);
   if (state_ == State::Esc) Key(key::kEsc, out);
   if (state_ == State::Ss3 && seqLen_ == 0) Key(key::Alt('O'), out);
   if (state_ == State::Csi && seqLen_ == 0 && !overlong_) Key(key::AltEnhanced('['), out);
@@ -254,10 +257,15 @@ void KeyDecoder::Take(unsigned char b, std::vector<InputEvent>& out) {
     case Match::Prefix:
       return;
     case Match::None:
-      break;
+      Release(out);
+      return;
   }
-  const std::string held = std::move(held_);
-  held_.clear();
+}
+
+// The held bytes cannot become the string they began: the first goes to the
+// state machine, and the rest are taken anew, for they may begin another.
+void KeyDecoder::Release(std::vector<InputEvent>& out) {
+  const std::string held = std::exchange(held_, {});
   Byte(static_cast<unsigned char>(held[0]), out);
   for (std::size_t i = 1; i < held.size(); ++i) Take(static_cast<unsigned char>(held[i]), out);
 }

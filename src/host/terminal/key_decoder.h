@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/terminal/key_string.h"
+
 namespace host {
 
 struct InputEvent {
@@ -27,15 +29,6 @@ struct InputEvent {
 // the kitty protocol send (1 + bits): meta and super count as Alt; hyper and
 // the lock keys change nothing.
 int HeldKeys(int parameter);
-
-// A key's bytes as the terminal's entry declares them, and the word they
-// stand for. Only strings that begin with ESC take part: single bytes mean
-// what they mean everywhere.
-struct KeyString {
-  std::string bytes;
-  std::uint16_t word = 0;
-};
-using KeyTable = std::vector<KeyString>;
 
 class KeyDecoder {
  public:
@@ -94,6 +87,9 @@ class KeyDecoder {
 
   // Take: the key table's matcher in front of the state machine (Byte).
   void Take(unsigned char b, std::vector<InputEvent>& out);
+  // The held bytes go to the state machine, as a mismatch of the table
+  // lets them go.
+  void Release(std::vector<InputEvent>& out);
   void Byte(unsigned char b, std::vector<InputEvent>& out);
   // One function per state, each taking the next byte.
   void Ground(unsigned char b, std::vector<InputEvent>& out);

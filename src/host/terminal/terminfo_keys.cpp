@@ -3,9 +3,9 @@
 #include <curses.h>
 #include <term.h>
 
-#include <array>
 #include <string>
 
+#include "host/terminal/key_decoder.h"
 #include "pc/keycodes.h"
 
 namespace host::terminfo {
@@ -13,39 +13,22 @@ namespace {
 
 using key::Block;
 
-// How an entry's kf13 and up map onto F1-F12 with modifiers.
-enum class Family : std::uint8_t {
-  Plain,      // no higher function keys of the PC's
-  Xterm,      // kf13-24 Shift, kf25-36 Ctrl, kf37-48 Ctrl-Shift, kf49-60 Alt, kf61-63 Alt-Shift
-  ShiftedF3,  // rxvt, the Linux console, PuTTY: kf11/12 are also Shift-F1/F2, so kf13-22 are
-              // Shift-F3 to F12; rxvt goes on with kf23-34 Ctrl, kf35-44 Ctrl-Shift F3 to F12
-};
-
-Family FamilyOf(std::string_view term) {
-  const std::string_view name = term.substr(0, term.find_first_of("-."));
-  for (std::string_view xterm : {"xterm", "tmux", "screen", "konsole", "gnome", "vte", "alacritty", "kitty",
-                                 "foot", "mintty", "st"})
-    if (name == xterm) return Family::Xterm;
-  for (std::string_view shifted : {"rxvt", "linux", "putty"})
-    if (name == shifted) return Family::ShiftedF3;
-  return Family::Plain;
-}
-
-std::uint16_t FunctionKey(Family family, int n) {
+// kfN as the layout has it; 0 where the layout has no PC key for it.
+std::uint16_t FunctionKey(FunctionKeyLayout layout, int n) {
   using key::kAltHeld, key::kCtrlHeld, key::kShiftHeld;
   if (n <= 12) return key::Function(n, 0);
-  switch (family) {
-    case Family::Xterm: {
+  switch (layout) {
+    case FunctionKeyLayout::Xterm: {
       static constexpr int kHeld[] = {0, kShiftHeld, kCtrlHeld, kCtrlHeld | kShiftHeld, kAltHeld,
                                       kAltHeld | kShiftHeld};
       return key::Function((n - 1) % 12 + 1, kHeld[(n - 1) / 12]);
     }
-    case Family::ShiftedF3:
+    case FunctionKeyLayout::ShiftedF3:
       if (n <= 22) return key::Function(n - 10, kShiftHeld);
       if (n <= 34) return key::Function(n - 22, kCtrlHeld);
       if (n <= 44) return key::Function(n - 32, kCtrlHeld | kShiftHeld);
       return 0;
-    case Family::Plain:
+    case FunctionKeyLayout::Plain:
       return 0;
   }
   return 0;
@@ -74,11 +57,10 @@ void Add(KeyTable& keys, const std::string& cap, std::uint16_t word) {
 
 }  // namespace
 
-KeyTable Keys(std::string_view term) {
+KeyTable Keys(FunctionKeyLayout layout) {
   KeyTable keys;
   if (cur_term == nullptr) return keys;
-  const Family family = FamilyOf(term);
-  for (int n = 1; n <= 63; ++n) Add(keys, "kf" + std::to_string(n), FunctionKey(family, n));
+  for (int n = 1; n <= 63; ++n) Add(keys, "kf" + std::to_string(n), FunctionKey(layout, n));
   for (const BlockCap& cap : kBlockCaps) {
     Add(keys, cap.plain, key::GreyKey(cap.key, 0));
     Add(keys, cap.stem, key::GreyKey(cap.key, key::kShiftHeld));

@@ -23,9 +23,10 @@ namespace host::tty {
 namespace {
 
 // Bytes for the terminal, assembled at Open into fixed storage that a
-// signal handler may read.
+// signal handler may read: the mouse modes and at most seven of the entry's
+// strings, each of them kMaxCapabilityBytes at most.
 struct Bytes {
-  char data[256];
+  char data[8 * kMaxCapabilityBytes];
   std::size_t length = 0;
   void Set(std::string_view s) {
     length = std::min(s.size(), sizeof data);

@@ -47,7 +47,7 @@ const EntryCase kEntries[] = {
     {"rxvt-unicode",   88,    true,  true,  false, true,  false, false, true,  false},
 };
 
-TEST(Capabilities, RecordOfEachEntry) {
+TEST(Capabilities, EachEntryGivesTheRecordItDeclares) {
   for (const EntryCase& e : kEntries) {
     SCOPED_TRACE(e.term);
     const Capabilities caps = terminal_entry::Load(e.term);

@@ -40,9 +40,9 @@ const std::set<std::uint16_t>& NamedWords() {
       w.insert(static_cast<std::uint16_t>(scan << 8));
     // Alt-ESC, Ctrl-/Alt-Enter (main and keypad), Alt-Backspace, Ctrl-/Alt-Tab,
     // Ctrl-[ and Alt with punctuation.
-    for (std::uint16_t word : {0x0100, 0x1C0A, 0x1C00, 0xE00A, 0xA600, 0x0E00, 0x9400, 0xA500, 0x1A1B,
+    for (const int word : {0x0100, 0x1C0A, 0x1C00, 0xE00A, 0xA600, 0x0E00, 0x9400, 0xA500, 0x1A1B,
                                0x1A00, 0x1B00, 0x2700, 0x2800, 0x2900, 0x2B00, 0x3300, 0x3400, 0x3500})
-      w.insert(word);
+      w.insert(static_cast<std::uint16_t>(word));
     for (char c = '0'; c <= '9'; ++c) w.insert(key::Alt(c));
     for (char c = 'a'; c <= 'z'; ++c) w.insert(key::Alt(c));
     w.insert(key::Alt('-'));
@@ -59,7 +59,7 @@ void CheckEvent(const InputEvent& e) {
     return;
   }
   const std::uint16_t w = e.word;
-  const unsigned char ch = w & 0xFF;
+  const auto ch = static_cast<unsigned char>(w);
   const bool text = (w >> 8) == 0 && ch != 0;            // a code page 437 character
   const bool ascii = ch < 0x80 && w == key::ForAscii(ch);  // US keyboard ASCII
   Check(text || ascii || NamedWords().count(w) == 1);

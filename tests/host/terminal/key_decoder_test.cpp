@@ -248,7 +248,7 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-TEST(KeyDecoder, Table) {
+TEST(KeyDecoder, EveryFormDecodesToItsBiosWord) {
   for (const Case& c : Cases()) {
     EXPECT_EQ(Hex(Words(Decode(c.bytes))), Hex(c.words)) << c.name;
   }
@@ -322,7 +322,7 @@ struct MouseCase {
 
 InputEvent M(std::uint16_t events, int col, int row) { return {InputEvent::Kind::Mouse, events, col, row}; }
 
-TEST(KeyDecoder, MouseReports) {
+TEST(KeyDecoder, MouseReportsBecomeDriverEvents) {
   const std::vector<MouseCase> cases = {
       {"sgr left press", "\x1b[<0;10;5M", {M(mouse::kLeftPress, 9, 4)}},
       {"sgr left release", "\x1b[<0;10;5m", {M(mouse::kLeftRelease, 9, 4)}},
@@ -389,7 +389,7 @@ std::vector<std::uint16_t> Play(const TimedCase& c) {
   return Words(out);
 }
 
-TEST(KeyDecoder, SplitSequencesByTheClock) {
+TEST(KeyDecoder, ASequenceSplitInTimeIsOneKeyAndLateIsGivenUp) {
   constexpr int kLocal = KeyDecoder::kLocalEscMillis, kRemote = KeyDecoder::kRemoteEscMillis;
   const std::uint16_t kUp = 0x48E0, kBracket = 0x1A5B, kA = 0x1E41;
   const std::vector<TimedCase> cases = {

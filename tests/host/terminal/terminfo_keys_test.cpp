@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/terminal/key_decoder.h"
+#include "support/terminal_entry.h"
 
 namespace {
 
@@ -91,10 +92,10 @@ std::vector<std::uint16_t> Decode(KeyDecoder& d, const std::string& bytes) {
 TEST(TerminfoKeys, EveryDeclaredKeyOfCommonTermsDecodesToItsPcKey) {
   int strings = 0, terms = 0, withoutTable = 0;
   for (const char* term : kTerms) {
+    KeyDecoder withEntry, fallback;
+    withEntry.SetKeyTable(terminal_entry::Load(term).keys);
     ASSERT_TRUE(Load(term)) << term << " has no entry on this machine";
     ++terms;
-    KeyDecoder withEntry, fallback;
-    withEntry.SetKeyTable(host::terminfo::Keys(term));
     for (const auto& [cap, word] : Expected(term)) {
       const char* bytes = tigetstr(cap.c_str());
       if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1)) continue;
@@ -108,7 +109,7 @@ TEST(TerminfoKeys, EveryDeclaredKeyOfCommonTermsDecodesToItsPcKey) {
   EXPECT_GT(strings, 1000);
 }
 
-TEST(TerminfoKeys, TheKnownFailuresOfTheGenericForms) {
+TEST(TerminfoKeys, TheEntrysStringsMendWhatTheGenericFormsGetWrong) {
   const struct {
     const char *term, *bytes;
     std::uint16_t word;
@@ -119,18 +120,17 @@ TEST(TerminfoKeys, TheKnownFailuresOfTheGenericForms) {
       {"linux", "\x1b\t", 0x0F00},  // Back-Tab
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(Load(c.term));
     KeyDecoder d;
-    d.SetKeyTable(host::terminfo::Keys(c.term));
+    d.SetKeyTable(terminal_entry::Load(c.term).keys);
     EXPECT_EQ(Decode(d, c.bytes), std::vector<std::uint16_t>{c.word}) << c.term;
     // The forms every terminal shares still decode.
     EXPECT_EQ(Decode(d, "\x1b[1;5D"), std::vector<std::uint16_t>{0x73E0}) << c.term;
   }
 }
 
-TEST(TerminfoKeys, NoEntryNoKeys) {
+TEST(TerminfoKeys, WithoutAnEntryThereAreNoKeyStrings) {
   EXPECT_FALSE(Load("no-such-terminal-type"));
-  EXPECT_TRUE(host::terminfo::Keys("no-such-terminal-type").empty());
+  EXPECT_TRUE(host::terminfo::Keys(host::FunctionKeyLayout::Xterm).empty());
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+#include "host/terminal/manual_facts.h"
+
+namespace host {
+namespace {
+
+// Normal screen (DECSCNM) and origin mode off (DECOM): DEC's VT100 modes,
+// with its ISO 2022 charsets, which a shell or a child may leave on and
+// terminfo has no string for. They are control sequences of DEC's: an entry
+// that places the cursor some other way (xterm-vt52) is not spoken to in
+// them.
+void ResetDecModes(Capabilities& caps) {
+  if (caps.cup.starts_with("\x1b[") || caps.cup.starts_with("\x9b")) caps.resetModes = "\x1b[?5;6l";
+}
+
+// Foregrounds 8-15 beyond an entry's eight colours.
+void BrightForegrounds(Capabilities& caps) {
+  if (caps.colors == 8) caps.setafBright = "\x1b[9%p1%dm";
+}
+
+void XtermFunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::Xterm; }
+void ShiftedF3FunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::ShiftedF3; }
+
+// screen has no row for its keys: screen(1) names F1-F12 only, and its
+// entries for a screen inside another terminal (screen.linux) declare the
+// higher keys as that terminal sends them, which the decoder's own forms
+// read.
+constexpr ManualFact kManualFacts[] = {
+    {"linux", "console_codes(4), Debian manpages: \"SGR 90..97 set foreground to bright\"; 100..107 are not listed",
+     BrightForegrounds},
+    {"linux", "console_codes(4): DECSCNM, DECOM, SI/SO and ESC ( B", ResetDecModes},
+    {"xterm", "XTerm Control Sequences (ctlseqs): DECSCNM, DECOM", ResetDecModes},
+    {"rxvt", "rxvt(7), urxvt(7): DECSCNM, DECOM", ResetDecModes},
+    {"screen", "screen(1), \"Control Sequences\": DECSCNM, DECOM", ResetDecModes},
+    {"tmux", "tmux(1), and its input parser's DEC modes", ResetDecModes},
+    {"vt100", "VT100 User Guide, chapter 3", ResetDecModes},
+    {"vt102", "VT102 User Guide", ResetDecModes},
+    {"vt220", "VT220 Programmer Reference Manual", ResetDecModes},
+    {"vt320", "VT320 Programmer Reference Manual", ResetDecModes},
+
+    {"xterm", "XTerm Control Sequences, \"PC-Style Function Keys\"", XtermFunctionKeys},
+    {"tmux", "tmux(1), extended-keys: xterm's modified forms", XtermFunctionKeys},
+    {"konsole", "its terminfo entry (konsole+pcfkeys)", XtermFunctionKeys},
+    {"gnome", "its terminfo entry (gnome+pcfkeys)", XtermFunctionKeys},
+    {"vte", "its terminfo entry (vte+pcfkeys)", XtermFunctionKeys},
+    {"alacritty", "its terminfo entry (alacritty+common, xterm+pcfkeys)", XtermFunctionKeys},
+    {"kitty", "its terminfo entry (kitty+common)", XtermFunctionKeys},
+    {"foot", "its terminfo entry (foot+base)", XtermFunctionKeys},
+    {"mintty", "its terminfo entry (mintty+common)", XtermFunctionKeys},
+    {"st", "st's config.def.h key table, as its terminfo entry has it", XtermFunctionKeys},
+    {"rxvt", "rxvt(7), \"Key Codes\": Shift-F1/F2 are F11/F12", ShiftedF3FunctionKeys},
+    {"linux", "the kernel's default keymap (defkeymap.map): Shift-F1 is F11", ShiftedF3FunctionKeys},
+    {"putty", "PuTTY User Manual, \"Changing the action of the function keys\"", ShiftedF3FunctionKeys},
+};
+
+}  // namespace
+
+std::string_view TermFamily(std::string_view term) { return term.substr(0, term.find_first_of("-.+")); }
+
+void AddManualFacts(Capabilities& caps) {
+  const std::string_view family = TermFamily(caps.term);
+  for (const ManualFact& fact : kManualFacts)
+    if (fact.family == family) fact.add(caps);
+}
+
+}  // namespace host
