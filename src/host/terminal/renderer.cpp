@@ -13,6 +13,11 @@ constexpr int kFewestCellsToEraseBelow = 4;
 // of el's own bytes: five blanks or fewer are as cheap written.
 constexpr int kFewestBlanksToEraseLine = 6;
 
+// The most cells kept beyond the page's own: room for the largest text
+// page (132 x 60) moved about by a row or a few columns. A page moved
+// further is painted afresh on a cleared terminal.
+constexpr long kMostKeptCells = 2L * 132 * 60;
+
 }  // namespace
 
 Renderer::Renderer(RenderOptions options)
@@ -62,16 +67,67 @@ std::string Renderer::Prologue() {
   return s;
 }
 
-void Renderer::Restart() {
+bool Renderer::Area::Contains(const Area& other) const {
+  return other.Empty() || (other.top >= top && other.left >= left && other.Bottom() <= Bottom() && other.Right() <= Right());
+}
+
+Renderer::Area Renderer::Area::With(const Area& other) const {
+  if (other.Empty()) return *this;
+  if (Empty()) return other;
+  const int t = std::min(top, other.top), l = std::min(left, other.left);
+  return {t, l, std::max(Bottom(), other.Bottom()) - t, std::max(Right(), other.Right()) - l};
+}
+
+void Renderer::Restart(const Area& window) {
   // From here the terminal shows what shown_ says.
   out_ = Prologue();
-  shown_.assign(static_cast<std::size_t>(rows_) * cols_, ShownCell{});
+  window_ = window.Empty() ? Area{} : window;
+  shown_.assign(static_cast<std::size_t>(window_.rows) * window_.cols, ShownCell{});
   sgr_.Reset();
   lineDrawingOn_ = 0;
   // clear homes the cursor; ed alone leaves it where cup put it.
   motion_.Place(0, 0);
   cursorVisible_ = cursorShape_ = -1;
   valid_ = true;
+}
+
+void Renderer::Keep(const Area& window) {
+  if (window_.Contains(window)) return;
+  const Area both = window_.With(window);
+  if (static_cast<long>(both.rows) * both.cols > std::max(kMostKeptCells, static_cast<long>(window.rows) * window.cols)) {
+    Restart(window);
+    return;
+  }
+  // The cells around the old window are the default blank on the terminal.
+  std::vector<ShownCell> shown(static_cast<std::size_t>(both.rows) * both.cols, ShownCell{});
+  for (int r = window_.top; r < window_.Bottom(); ++r) {
+    std::copy_n(&shown_[static_cast<std::size_t>(Index(r, window_.left))], window_.cols,
+                &shown[static_cast<std::size_t>((r - both.top) * both.cols + window_.left - both.left)]);
+  }
+  shown_ = std::move(shown);
+  window_ = both;
+}
+
+bool Renderer::Inside(int row, int col) const {
+  return row >= window_.top && row < window_.Bottom() && col >= window_.left && col < window_.Right();
+}
+
+int Renderer::Index(int row, int col) const { return (row - window_.top) * window_.cols + col - window_.left; }
+
+ShownCell Renderer::WantAt(int row, int col) const { return Inside(row, col) ? want_[Index(row, col)] : ShownCell{}; }
+
+ShownCell Renderer::ShownAt(int row, int col) const { return Inside(row, col) ? shown_[Index(row, col)] : ShownCell{}; }
+
+int Renderer::RunEnd(int row, int col, const ShownCell& cell) const {
+  int end = col;
+  while (end < window_.Right() && want_[Index(row, end)] == cell) ++end;
+  return end == window_.Right() && cell == ShownCell{} ? cols_ : end;
+}
+
+int Renderer::RunStart(int row, const ShownCell& last) const {
+  int x = std::min(cols_ - 1, window_.Right());
+  while (x > window_.left && want_[Index(row, x - 1)] == last) --x;
+  return x == window_.left && last == ShownCell{} ? 0 : x;
 }
 
 std::string Renderer::Frame(const PageView& page, const PagePlacement& at) {
@@ -84,7 +140,15 @@ std::string Renderer::Frame(const PageView& page, const PagePlacement& at) {
   raw_.assign(cells.begin(), cells.end());
 
   out_.clear();
-  if (!valid_) Restart();
+  // The terminal cells [top, bottom) x [left, right) show the page.
+  const int top = std::max({at.top, at.top - at.firstRow, 0}), left = std::max(at.left, 0);
+  const int bottom = std::min(rows_, at.top + page.rows - at.firstRow), right = std::min(cols_, at.left + page.cols);
+  const Area area{top, left, bottom - top, right - left};
+  if (!valid_) {
+    Restart(area);
+  } else {
+    Keep(area);
+  }
   Picture(page, at);
   PaintCells();
   const PageCursor& cursor = page.cursor;
@@ -110,12 +174,11 @@ std::string Renderer::Notice(const std::vector<std::string>& lines) {
 }
 
 void Renderer::Picture(const PageView& page, const PagePlacement& at) {
-  want_.assign(static_cast<std::size_t>(rows_) * cols_, ShownCell{});
-  // The terminal cells [top, bottom) x [left, right) show the page.
-  const int top = std::max(at.top, at.top - at.firstRow), left = std::max(at.left, 0);
+  want_.assign(shown_.size(), ShownCell{});
+  const int top = std::max({at.top, at.top - at.firstRow, 0}), left = std::max(at.left, 0);
   const int bottom = std::min(rows_, at.top + page.rows - at.firstRow), right = std::min(cols_, at.left + page.cols);
-  for (int r = std::max(top, 0); r < bottom; ++r) {
-    ShownCell* want = &want_[static_cast<std::size_t>(r) * cols_];
+  for (int r = top; r < bottom; ++r) {
+    ShownCell* want = &want_[static_cast<std::size_t>(Index(r, 0) + window_.left)];
     const std::uint8_t* cell = &page.cells[(static_cast<std::size_t>(r - at.top + at.firstRow) * page.cols +
                                             (left - at.left)) * 2];
     for (int c = left; c < right; ++c, cell += 2) {
@@ -123,13 +186,14 @@ void Renderer::Picture(const PageView& page, const PagePlacement& at) {
       const Pen& pen = pens_.Of(cell[1], page.mono);
       // Intensity shows on no blank: a bold blank is a blank.
       const bool blank = pen.hide || ch == 0x00 || ch == 0xFF || ch == ' ';
-      want[c] = blank ? ShownCell{' ', pen.fg, pen.bg, static_cast<std::uint8_t>(pen.style & ~kBold)}
+      want[c - window_.left] = blank ? ShownCell{' ', pen.fg, pen.bg, static_cast<std::uint8_t>(pen.style & ~kBold)}
                       : ShownCell{ch, pen.fg, pen.bg, pen.style};
     }
   }
   // Without a pending wrap, writing the last cell of the screen would
   // scroll it: it stays unwritten unless autowrap can be turned off.
-  if (caps_.am && !caps_.xenl && caps_.rmam.empty()) want_.back() = shown_.back();
+  if (caps_.am && !caps_.xenl && caps_.rmam.empty() && Inside(rows_ - 1, cols_ - 1))
+    want_[Index(rows_ - 1, cols_ - 1)] = shown_[Index(rows_ - 1, cols_ - 1)];
 }
 
 // A blank the terminal's erase gives: erase draws no underline or reverse,
@@ -141,22 +205,25 @@ bool Renderer::Erasable(const ShownCell& cell) const {
 }
 
 void Renderer::FindTrails() {
-  trail_.assign(static_cast<std::size_t>(rows_), 0);
-  sameBelow_.assign(static_cast<std::size_t>(rows_), 0);
-  for (int r = rows_ - 1; r >= 0; --r) {
-    const ShownCell& last = want_[r * cols_ + cols_ - 1];
-    int x = cols_;
-    if (Erasable(last)) {
-      x = cols_ - 1;
-      while (x > 0 && want_[r * cols_ + x - 1] == last) --x;
+  trail_.assign(static_cast<std::size_t>(window_.rows), 0);
+  sameBelow_.assign(static_cast<std::size_t>(window_.rows), 0);
+  for (int k = window_.rows - 1; k >= 0; --k) {
+    const int r = window_.top + k;
+    const ShownCell last = WantAt(r, cols_ - 1);
+    trail_[k] = Erasable(last) ? RunStart(r, last) : cols_;
+    // Below the window every row is the default blank.
+    if (r == rows_ - 1) {
+      sameBelow_[k] = 1;
+    } else if (k == window_.rows - 1) {
+      sameBelow_[k] = last == ShownCell{};
+    } else {
+      sameBelow_[k] = sameBelow_[k + 1] && trail_[k + 1] == 0 && WantAt(r + 1, 0) == last;
     }
-    trail_[r] = x;
-    sameBelow_[r] = r == rows_ - 1 || (sameBelow_[r + 1] && trail_[r + 1] == 0 && want_[(r + 1) * cols_] == last);
   }
 }
 
 void Renderer::PaintCells() {
-  const int n = rows_ * cols_;
+  const int n = static_cast<int>(want_.size());
   remaining_ = 0;
   for (int i = 0; i < n; ++i) remaining_ += want_[i] != shown_[i];
   if (remaining_ == 0) return;
@@ -174,12 +241,12 @@ void Renderer::PaintCells() {
 // The cell and all after it to the end of the screen are one erasable
 // blank: ed.
 bool Renderer::EraseBelow(int index) {
-  const int r = index / cols_, c = index % cols_;
-  if (remaining_ < kFewestCellsToEraseBelow || c < trail_[r] || !sameBelow_[r] || caps_.ed.empty()) return false;
+  const int k = index / window_.cols, r = window_.top + k, c = window_.left + index % window_.cols;
+  if (remaining_ < kFewestCellsToEraseBelow || c < trail_[k] || !sameBelow_[k] || caps_.ed.empty()) return false;
   motion_.MoveTo(r, c, false, *this, out_);
   SetPen(want_[index]);
   out_ += caps_.ed;
-  MarkShown(index, rows_ * cols_);
+  MarkShown(index, static_cast<int>(want_.size()));
   return true;
 }
 
@@ -187,17 +254,18 @@ bool Renderer::EraseBelow(int index) {
 // the row, else ech where that is shorter than writing the blanks. index
 // moves to the run's last changed cell.
 bool Renderer::EraseRun(int& index) {
-  const int r = index / cols_, c = index % cols_;
+  const int r = window_.top + index / window_.cols, c = window_.left + index % window_.cols;
   const ShownCell w = want_[index];
-  int end = c, last = c;
-  for (; end < cols_ && want_[r * cols_ + end] == w; ++end) {
-    if (shown_[r * cols_ + end] != w) last = end;
+  const int end = RunEnd(r, c, w);
+  int last = c;
+  for (int x = c; x < std::min(end, window_.Right()); ++x) {
+    if (shown_[Index(r, x)] != w) last = x;
   }
   const int count = last - c + 1;
   std::string erase;
   if (end == cols_ && count >= kFewestBlanksToEraseLine && !caps_.el.empty()) {
     erase = caps_.el;
-    last = cols_ - 1;
+    last = window_.Right() - 1;
   } else if (ech_.Present()) {
     // Erasing leaves the cursor where it was: count a move past the run.
     const std::size_t past = cuf_.Present() ? cuf_(count).size() : static_cast<std::size_t>(count);
@@ -207,15 +275,15 @@ bool Renderer::EraseRun(int& index) {
   motion_.MoveTo(r, c, false, *this, out_);
   SetPen(w);
   out_ += erase;
-  MarkShown(index, r * cols_ + last + 1);
-  index = r * cols_ + last;
+  MarkShown(index, Index(r, last) + 1);
+  index = Index(r, last);
   return true;
 }
 
 // The cell written as its glyph, and the run of the same cell after it
 // where rep does that; index moves to the last cell written.
 void Renderer::Write(int& index) {
-  motion_.MoveTo(index / cols_, index % cols_, true, *this, out_);
+  motion_.MoveTo(window_.top + index / window_.cols, window_.left + index % window_.cols, true, *this, out_);
   SetPen(want_[index]);
   if (const int repeated = Repeat(index); repeated > 0) {
     index += repeated - 1;
@@ -254,9 +322,8 @@ void Renderer::Put(int index) {
 
 int Renderer::Repeat(int index) {
   if (!rep_.Present()) return 0;
-  const int row = index / cols_, col = index % cols_;
-  int end = col + 1;
-  while (end < cols_ && want_[row * cols_ + end] == want_[index]) ++end;
+  const int row = window_.top + index / window_.cols, col = window_.left + index % window_.cols;
+  int end = RunEnd(row, col + 1, want_[index]);
   // The last cell of the screen is written alone, where wrapping matters;
   // and a repeat never stops one short of the last column, which libvterm
   // (and the terminals built on it) takes for a pending wrap.
@@ -270,7 +337,7 @@ int Renderer::Repeat(int index) {
   if (bytes.empty() || bytes.size() >= static_cast<std::size_t>(count)) return 0;
   Charset(g.lineDrawing);
   out_ += bytes;
-  MarkShown(index, index + count);
+  MarkShown(index, index + std::min(count, window_.Right() - col));
   motion_.Advance(count);
   return count;
 }
@@ -278,7 +345,7 @@ int Renderer::Repeat(int index) {
 bool Renderer::Rewrite(int row, int from, int to, std::string& bytes) const {
   if (!sgr_.Known()) return false;
   for (int k = from; k < to; ++k) {
-    const ShownCell& cell = shown_[row * cols_ + k];
+    const ShownCell cell = ShownAt(row, k);
     if (!sgr_.Fits(cell)) return false;
     const GlyphOut& g = glyphs_[cell.glyph];
     if (lineDrawing_ && lineDrawingOn_ != static_cast<int>(g.lineDrawing)) return false;

@@ -57,15 +57,43 @@ class Renderer : private Rewriter {
     bool operator==(const FrameKey&) const = default;
   };
 
+  // A rectangle of terminal cells.
+  struct Area {
+    int top = 0, left = 0, rows = 0, cols = 0;
+    int Bottom() const { return top + rows; }
+    int Right() const { return left + cols; }
+    bool Empty() const { return rows <= 0 || cols <= 0; }
+    bool Contains(const Area& other) const;
+    Area With(const Area& other) const;  // the smallest that holds both
+  };
+
   std::string Prologue();
-  void Restart();  // after the prologue: the terminal is clear, its pen the default
+  // After the prologue: the terminal is clear, its pen the default, and the
+  // cells kept are those of `window`.
+  void Restart(const Area& window);
+  // The cells kept take in `window` too: where that would keep too many,
+  // the terminal is painted afresh.
+  void Keep(const Area& window);
+
+  // The window's cells: terminal cells outside it are the default blank,
+  // in the picture and on the terminal.
+  bool Inside(int row, int col) const;
+  int Index(int row, int col) const;  // in the window, of a cell inside it
+  ShownCell WantAt(int row, int col) const;
+  ShownCell ShownAt(int row, int col) const;
+  // Where the run of `cell` that starts at (row, col) ends, and where the
+  // run of the row's last cell before the right edge begins.
+  int RunEnd(int row, int col, const ShownCell& cell) const;
+  int RunStart(int row, const ShownCell& last) const;
 
   void Picture(const PageView& page, const PagePlacement& at);  // want_
   void PaintCells();
-  // Per row, where its closing run of erasable blanks starts; and whether
-  // every row below is all that same blank (then erase below ends the frame).
+  // Per window row, where its closing run of erasable blanks starts; and
+  // whether every row below is all that same blank (then erase below ends
+  // the frame).
   void FindTrails();
   bool Erasable(const ShownCell& cell) const;
+  // These take and move the index of a window cell.
   bool EraseBelow(int index);
   bool EraseRun(int& index);
   void Write(int& index);
@@ -74,7 +102,7 @@ class Renderer : private Rewriter {
   void Put(int index);
   int Repeat(int index);  // a run of one cell through rep where that is shorter: its length, or 0
   void Charset(bool lineDrawing);
-  void MarkShown(int from, int to);  // want_ into shown_ for [from, to)
+  void MarkShown(int from, int to);  // want_ into shown_ for window cells [from, to)
   bool Rewrite(int row, int from, int to, std::string& bytes) const override;
 
   Capabilities caps_;
@@ -88,9 +116,13 @@ class Renderer : private Rewriter {
   bool wrapPending_;     // am and xenl: writing the last column leaves a pending wrap
   Expansion cup_, ech_, rep_, cuf_, ss_, csr_;
   int rows_ = 25, cols_ = 80;
-  bool valid_ = false;             // shown_ is what the terminal shows
-  std::vector<ShownCell> shown_;   // rows_ x cols_
-  std::vector<ShownCell> want_;    // rows_ x cols_, this frame's picture
+  bool valid_ = false;  // shown_ is what the terminal shows
+  // The terminal cells the renderer keeps: those the page has covered since
+  // the terminal was last cleared. So memory follows the page, never the
+  // terminal's size.
+  Area window_;
+  std::vector<ShownCell> shown_;   // window_.rows x window_.cols
+  std::vector<ShownCell> want_;    // likewise, this frame's picture
   std::vector<int> trail_;         // per row, see FindTrails
   std::vector<char> sameBelow_;
   std::vector<std::uint8_t> raw_;  // the last frame's cells

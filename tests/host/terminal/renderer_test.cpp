@@ -343,6 +343,21 @@ TEST(RenderPlacement, PageWhereItIsPutAndNothingAround) {
   }
 }
 
+// Moved far in a large terminal, the page is painted afresh: the renderer
+// keeps the cells the page covers, not the terminal's, and nothing of the
+// old place stays.
+TEST(RenderPlacement, AFarMoveLeavesNothingBehind) {
+  host::Renderer renderer({terminal_entry::Xterm16()});
+  renderer.Resize(200, 300);
+  VtermScreen term(200, 300);
+  const scene::Page page = scene::Mixed();
+  for (const host::PagePlacement at : {host::PagePlacement{0, 0, 0}, host::PagePlacement{150, 200, 0},
+                                       host::PagePlacement{151, 201, 0}, host::PagePlacement{3, 7, 0}}) {
+    term.Feed(renderer.Frame(page.View(), at));
+    EXPECT_EQ(Mismatches(term, 200, 300, page, false, at), "") << "at " << at.top << "," << at.left;
+  }
+}
+
 TEST_F(RenderTest, InvalidateRepaintsAfterTheTerminalWasDisturbed) {
   Show();
   term.Feed("\x1b[m\x1b[2J\x1b[5;5Hnoise\x1b[41m more noise");
