@@ -23,6 +23,11 @@ struct ManualFact {
   const char* source;
   const char* setafBright;  // foregrounds 8-15 beyond the entry's eight colours
   const char* resetModes;   // modes left on that terminfo has no string for
+  // The intensity facts of Capabilities: bright is bold, how bold ends
+  // alone, blanks keep their intensity.
+  bool brightIsBold = false;
+  const char* normalIntensity = nullptr;
+  bool blankIntensity = false;
 };
 
 // Normal screen (DECSCNM) and origin mode off (DECOM): DEC's VT100 modes,
@@ -32,7 +37,12 @@ constexpr char kDecResets[] = "\x1b[?5;6l";
 constexpr ManualFact kManualFacts[] = {
     // "SGR 90..97 set foreground to bright"; there is no bright background
     // (100..107 are not listed), and DECOM, DECSCNM, SI/SO and ESC ( B are.
-    {"linux", "console_codes(4), Debian manpages", "\x1b[9%p1%dm", kDecResets},
+    // "22 set normal intensity". Checked on a VGA text console (the cells
+    // read back from its buffer): 90-97 set bold with the colour and a
+    // later 30-37 or 39 keeps the bold; EL, ECH and ED fill in normal
+    // intensity, with the colours and blink, without reverse.
+    {"linux", "console_codes(4), Debian manpages; a VGA console's text buffer", "\x1b[9%p1%dm", kDecResets, true,
+     "\x1b[22m", true},
     {"xterm", "XTerm Control Sequences (ctlseqs)", nullptr, kDecResets},
     {"rxvt", "rxvt(7), urxvt(7)", nullptr, kDecResets},
     {"screen", "screen(1), \"Control Sequences\"", nullptr, kDecResets},
@@ -184,6 +194,9 @@ bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why) {
   if (const ManualFact* fact = FactFor(caps.term)) {
     if (fact->setafBright != nullptr && caps.colors == 8) caps.setafBright = fact->setafBright;
     caps.resetModes = fact->resetModes;
+    caps.brightIsBold = fact->brightIsBold;
+    if (fact->normalIntensity != nullptr) caps.normalIntensity = fact->normalIntensity;
+    caps.blankIntensity = fact->blankIntensity;
   }
   return true;
 }

@@ -129,7 +129,10 @@ Colours ColoursOf(const Capabilities& caps) {
   if (!colour) return Colours::None;
   if (caps.direct) return Colours::Direct;
   if (caps.colors >= 256) return Colours::Cube;
-  return caps.colors >= 16 || !caps.setafBright.empty() ? Colours::Sixteen : Colours::Eight;
+  // Where the bright foregrounds are bold (the Linux console), bold is the
+  // pen's intensity, as with eight colours.
+  const bool bright = !caps.setafBright.empty() && !caps.brightIsBold;
+  return caps.colors >= 16 || bright ? Colours::Sixteen : Colours::Eight;
 }
 
 int CubeOfAnsi(int ansi) { return kCubeOfAnsi[static_cast<std::size_t>(ansi & 15)]; }

@@ -18,6 +18,12 @@ constexpr int kFewestBlanksToEraseLine = 6;
 // further is painted afresh on a cleared terminal.
 constexpr long kMostKeptCells = 2L * 132 * 60;
 
+// Where the terminal's cells keep a blank's intensity (the Linux console's
+// buffer) and erases give normal intensity, a run of bold blanks is written
+// as blanks, for the exact cells, unless erasing it saves more than this.
+// The difference does not show: intensity shows on no blank.
+constexpr std::size_t kMostBytesForExactBlanks = 4;
+
 }  // namespace
 
 Renderer::Renderer(RenderOptions options)
@@ -184,10 +190,11 @@ void Renderer::Picture(const PageView& page, const PagePlacement& at) {
     for (int c = left; c < right; ++c, cell += 2) {
       const std::uint8_t ch = cell[0];
       const Pen& pen = pens_.Of(cell[1], page.mono);
-      // Intensity shows on no blank: a bold blank is a blank.
+      // Intensity shows on no blank: a bold blank is a blank, save where
+      // the terminal's cells keep it.
       const bool blank = pen.hide || ch == 0x00 || ch == 0xFF || ch == ' ';
-      want[c - window_.left] = blank ? ShownCell{' ', pen.fg, pen.bg, static_cast<std::uint8_t>(pen.style & ~kBold)}
-                      : ShownCell{ch, pen.fg, pen.bg, pen.style};
+      const auto blankStyle = static_cast<std::uint8_t>(caps_.blankIntensity ? pen.style : pen.style & ~kBold);
+      want[c - window_.left] = blank ? ShownCell{' ', pen.fg, pen.bg, blankStyle} : ShownCell{ch, pen.fg, pen.bg, pen.style};
     }
   }
   // Without a pending wrap, writing the last cell of the screen would
@@ -198,7 +205,8 @@ void Renderer::Picture(const PageView& page, const PagePlacement& at) {
 
 // A blank the terminal's erase gives: erase draws no underline or reverse,
 // and fills with the pen's colours only where the terminal has bce (else
-// with its default colours).
+// with its default colours). Where the terminal's cells keep a blank's
+// intensity, an erase gives normal intensity: see EraseRun.
 bool Renderer::Erasable(const ShownCell& cell) const {
   return cell.glyph == ' ' && !(cell.style & (kUnderline | kReverse)) &&
          (caps_.bce || (cell.fg == kDefaultColour && cell.bg == kDefaultColour));
@@ -272,6 +280,9 @@ bool Renderer::EraseRun(int& index) {
     if (ech_(count).size() + past < static_cast<std::size_t>(count)) erase = ech_(count);
   }
   if (erase.empty()) return false;
+  if (caps_.blankIntensity && (w.style & kBold) &&
+      erase.size() + kMostBytesForExactBlanks >= static_cast<std::size_t>(count))
+    return false;
   motion_.MoveTo(r, c, false, *this, out_);
   SetPen(w);
   out_ += erase;

@@ -45,10 +45,13 @@ SgrWriter::SgrWriter(const Capabilities& caps, Colours colours)
       smul_(caps.smul),
       rmul_(caps.rmul),
       rev_(caps.rev),
+      normal_(caps.normalIntensity),
       colours_(colours),
       setaf_(caps.setaf),
       setab_(caps.setab),
-      setafBright_(caps.setafBright) {
+      setafBright_(caps.setafBright),
+      brightIsBold_(caps.brightIsBold),
+      blankIntensity_(caps.blankIntensity) {
   Sgr rmul;
   rmulOnly_ = ParseSgr(caps.rmul, rmul) && rmul.params == "24";
 }
@@ -60,7 +63,7 @@ void SgrWriter::Reset() {
 
 bool SgrWriter::Fits(const ShownCell& cell) const {
   if (!known_ || cell.fg != pen_.fg || cell.bg != pen_.bg) return false;
-  return cell.style == pen_.style || (cell.glyph == ' ' && cell.style == (pen_.style & ~kBold));
+  return cell.style == pen_.style || (!blankIntensity_ && cell.glyph == ' ' && cell.style == (pen_.style & ~kBold));
 }
 
 std::string SgrWriter::Styles(std::uint8_t bits) const {
@@ -78,23 +81,44 @@ const std::string& SgrWriter::Background(std::uint8_t colour) {
   return setab_(colours_ == Colours::Direct ? static_cast<int>(vga::kPaletteOfAnsi[colour]) : colour);
 }
 
-bool SgrWriter::Change(const ShownCell& cell, const std::string& fg, const std::string& bg, std::string& bytes) const {
+std::string SgrWriter::ForegroundWith(const ShownCell& cell, std::uint8_t& on) {
+  if (cell.fg == kDefaultColour) return {};
+  // Spelled so whenever it is written, bold or not before: what the bytes
+  // mean then does not rest on the bold they leave on.
+  if (brightIsBold_ && (cell.style & kBold) && cell.fg < 8 && setafBright_.Present()) {
+    on &= static_cast<std::uint8_t>(~kBold);
+    return setafBright_(cell.fg);
+  }
+  return Foreground(cell.fg);
+}
+
+bool SgrWriter::Change(const ShownCell& cell, const std::string& bg, std::string& bytes) {
   const auto off = static_cast<std::uint8_t>(pen_.style & ~cell.style);
   const bool toDefault =
       (cell.fg == kDefaultColour && pen_.fg != kDefaultColour) || (cell.bg == kDefaultColour && pen_.bg != kDefaultColour);
-  if ((off & ~kUnderline) != 0 || ((off & kUnderline) && !rmulOnly_) || (toDefault && op_.empty())) return false;
-  bytes = Combine({off & kUnderline ? rmul_ : "", toDefault ? op_ : "", cell.fg != pen_.fg || toDefault ? fg : "",
-                   cell.bg != pen_.bg || toDefault ? bg : "", Styles(static_cast<std::uint8_t>(cell.style & ~pen_.style))});
+  if ((off & ~(kUnderline | kBold)) != 0 || ((off & kUnderline) && !rmulOnly_) || ((off & kBold) && normal_.empty()) ||
+      (toDefault && op_.empty()))
+    return false;
+  auto on = static_cast<std::uint8_t>(cell.style & ~pen_.style);
+  const bool boldOn = on & kBold;
+  const std::string fg = ForegroundWith(cell, on);
+  // Bold that was a bright colour goes off with the colour written again:
+  // the bytes then mean the same where 90-97 are colours of their own.
+  const bool boldInColour = brightIsBold_ && ((boldOn && !(on & kBold)) || (off & kBold));
+  const bool fgChanges = cell.fg != pen_.fg || toDefault || boldInColour;
+  bytes = Combine({off & kUnderline ? rmul_ : "", off & kBold ? normal_ : "", toDefault ? op_ : "",
+                   fgChanges ? fg : "", cell.bg != pen_.bg || toDefault ? bg : "", Styles(on)});
   return true;
 }
 
 bool SgrWriter::Set(const ShownCell& cell, std::string& out) {
   if (Fits(cell)) return false;
-  const std::string fg = cell.fg != kDefaultColour ? Foreground(cell.fg) : std::string();
   const std::string bg = cell.bg != kDefaultColour ? Background(cell.bg) : std::string();
-  const std::string reset = Combine({sgr0_.empty() ? op_ : sgr0_, fg, bg, Styles(cell.style)});
+  std::uint8_t styles = cell.style;
+  const std::string fg = ForegroundWith(cell, styles);
+  const std::string reset = Combine({sgr0_.empty() ? op_ : sgr0_, fg, bg, Styles(styles)});
   std::string change;
-  const bool changes = known_ && Change(cell, fg, bg, change) && change.size() <= reset.size();
+  const bool changes = known_ && Change(cell, bg, change) && change.size() <= reset.size();
   out += changes ? change : reset;
   pen_ = cell;
   known_ = true;

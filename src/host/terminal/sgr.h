@@ -36,7 +36,8 @@ class SgrWriter {
   bool Known() const { return known_; }
   const ShownCell& Current() const { return pen_; }
   // Whether writing `cell` needs no pen change: the same pen, or a blank
-  // in the pen it has but for bold, which shows on no blank.
+  // in the pen it has but for bold, which shows on no blank (where the
+  // terminal keeps no blank's intensity).
   bool Fits(const ShownCell& cell) const;
 
   // Appends the bytes that set the pen of `cell`. True when they include
@@ -47,14 +48,20 @@ class SgrWriter {
   std::string Styles(std::uint8_t bits) const;
   const std::string& Foreground(std::uint8_t colour);
   const std::string& Background(std::uint8_t colour);
+  // The foreground of `cell` as it goes on with the style bits `on`: where
+  // the bright colours are bold, a bold foreground is one string, which
+  // takes bold out of `on`.
+  std::string ForegroundWith(const ShownCell& cell, std::uint8_t& on);
   // From the pen as it is, where what goes off has a string of its own: an
-  // underline with SGR 24, default colours with op. False when it has not.
-  bool Change(const ShownCell& cell, const std::string& fg, const std::string& bg, std::string& bytes) const;
+  // underline with SGR 24, bold with SGR 22, default colours with op. False
+  // when it has not.
+  bool Change(const ShownCell& cell, const std::string& bg, std::string& bytes);
 
-  std::string sgr0_, op_, blink_, bold_, smul_, rmul_, rev_;
+  std::string sgr0_, op_, blink_, bold_, smul_, rmul_, rev_, normal_;
   Colours colours_;
   Expansion setaf_, setab_, setafBright_;
   bool rmulOnly_;  // rmul ends underline alone (SGR 24), so a pen change may use it
+  bool brightIsBold_, blankIntensity_;
   ShownCell pen_;
   bool known_ = false;
 };

@@ -20,7 +20,8 @@ struct DepthCase {
 TEST(Pen, ColourDepthFollowsTheEntryAndTheEnvironment) {
   const DepthCase cases[] = {
       {"vt100", nullptr, nullptr, Colours::None},          {"xterm", nullptr, nullptr, Colours::Eight},
-      {"linux", nullptr, nullptr, Colours::Sixteen},       {"xterm-16color", nullptr, nullptr, Colours::Sixteen},
+      {"linux", nullptr, nullptr, Colours::Eight},  // its bright foregrounds are bold
+      {"xterm-16color", nullptr, nullptr, Colours::Sixteen},
       {"xterm-256color", nullptr, nullptr, Colours::Cube}, {"xterm-256color", "truecolor", nullptr, Colours::Direct},
       {"xterm-256color", nullptr, "1", Colours::None},
   };
