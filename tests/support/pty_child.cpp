@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,13 @@ PtyChild::~PtyChild() {
 
 void PtyChild::Write(const std::string& bytes) {
   ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+void PtyChild::Resize(int rows, int cols) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
 }
 
 bool PtyChild::ReadUntil(const std::function<bool()>& done, const std::function<void(std::string_view)>& seen,

@@ -27,6 +27,9 @@ class PtyChild {
   int Master() const { return master_; }
 
   void Write(const std::string& bytes);
+  // The pty's size, as a terminal window resized; the child's foreground
+  // group gets SIGWINCH.
+  void Resize(int rows, int cols);
   // Reads until `done` holds, handing every piece read to `seen`; false when
   // the deadline passes first or the pty hangs up. It checks `done` at least
   // every 20 ms, for conditions that what is read does not change.

@@ -55,6 +55,15 @@ struct Capabilities {
   // Bracketed paste on/off; the mouse (the key its reports start with).
   std::string BE, BD, kmous;
 
+  // The Linux console's intensity (manual facts): brightIsBold, setafBright's
+  // colours set bold as well, which setaf's leave on, so a bright foreground
+  // is bold and the colour; normalIntensity ends bold alone; blankIntensity,
+  // the terminal's cells keep a blank's intensity, and erases fill in normal
+  // intensity.
+  bool brightIsBold = false;
+  std::string normalIntensity;
+  bool blankIntensity = false;
+
   // Glyphs: UTF-8 where the locale's codeset is; else frames through acsc
   // and every other glyph as its ASCII stand-in. In UTF-8, the code page 437
   // glyphs the terminal cannot show (a console font without them) are sent

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/terminal/renderer.h"
+#include "host/terminal/page.h"
 
 namespace host {
 

@@ -17,6 +17,14 @@ void BrightForegrounds(Capabilities& caps) {
   if (caps.colors == 8) caps.setafBright = "\x1b[9%p1%dm";
 }
 
+// The VGA console's intensity: its bright foregrounds are bold and the
+// colour, and its erases fill in normal intensity.
+void ConsoleIntensity(Capabilities& caps) {
+  caps.brightIsBold = true;
+  caps.normalIntensity = "\x1b[22m";
+  caps.blankIntensity = true;
+}
+
 void XtermFunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::Xterm; }
 void ShiftedF3FunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::ShiftedF3; }
 
@@ -28,6 +36,11 @@ constexpr ManualFact kManualFacts[] = {
     {"linux", "console_codes(4), Debian manpages: \"SGR 90..97 set foreground to bright\"; 100..107 are not listed",
      BrightForegrounds},
     {"linux", "console_codes(4): DECSCNM, DECOM, SI/SO and ESC ( B", ResetDecModes},
+    {"linux",
+     "console_codes(4): \"22 set normal intensity\"; a VGA console's text buffer read back: 90-97 set bold with "
+     "the colour and a later 30-37 or 39 keeps the bold; EL, ECH and ED fill in normal intensity, with the colours "
+     "and blink, without reverse",
+     ConsoleIntensity},
     {"xterm", "XTerm Control Sequences (ctlseqs): DECSCNM, DECOM", ResetDecModes},
     {"rxvt", "rxvt(7), urxvt(7): DECSCNM, DECOM", ResetDecModes},
     {"screen", "screen(1), \"Control Sequences\": DECSCNM, DECOM", ResetDecModes},

@@ -29,9 +29,11 @@ std::vector<std::string> Lines(const std::string& text, int width) {
 }  // namespace
 
 void Viewport::Resize(int rows, int cols) {
-  rows_ = std::max(rows, 1);
-  cols_ = std::max(cols, 1);
-  renderer_.Resize(rows_, cols_);
+  // The notice names the size as the terminal gives it, 0 x 0 too; the
+  // renderer draws on a cell at least.
+  rows_ = std::max(rows, 0);
+  cols_ = std::max(cols, 0);
+  renderer_.Resize(std::max(rows_, 1), std::max(cols_, 1));
   noticeShown_ = false;
 }
 
@@ -50,7 +52,7 @@ std::string Viewport::Frame(const PageView& page) {
   if (noticeShown_ && layout.notice == layout_.notice) return {};
   layout_ = std::move(layout);
   noticeShown_ = true;
-  return renderer_.Notice(Lines(layout_.notice, cols_));
+  return renderer_.Notice(Lines(layout_.notice, std::max(cols_, 1)));
 }
 
 }  // namespace host

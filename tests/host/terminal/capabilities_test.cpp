@@ -73,6 +73,14 @@ TEST(Capabilities, EachEntryGivesTheRecordItDeclares) {
   const Capabilities linux = terminal_entry::Load("linux");
   EXPECT_NE(linux.cvvis.find("\x1b[?8c"), std::string::npos);
   EXPECT_NE(linux.cnorm.find("\x1b[?0c"), std::string::npos);
+  // Its bright foregrounds are bold, SGR 22 ends bold, and its cells keep a
+  // blank's intensity; no other terminal's.
+  EXPECT_TRUE(linux.brightIsBold && linux.blankIntensity);
+  EXPECT_EQ(linux.normalIntensity, "\x1b[22m");
+  for (const EntryCase& e : kEntries) {
+    const Capabilities caps = terminal_entry::Load(e.term);
+    EXPECT_EQ(caps.brightIsBold || caps.blankIntensity || !caps.normalIntensity.empty(), caps.term == "linux") << e.term;
+  }
 }
 
 TEST(Capabilities, TheEnvironmentChangesColourAndGlyphs) {

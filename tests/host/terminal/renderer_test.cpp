@@ -236,8 +236,8 @@ TEST_F(RenderTest, RandomChangesOverManyFramesReadBack) {
 TEST_F(RenderTest, ClearedScreensReadBack) {
   // Whole-screen and partial clears take the erase paths.
   Show();
-  for (std::uint8_t attr : {0x07, 0x1F, 0x70, 0x87}) {
-    page.Fill(0, 0, 24, 79, ' ', attr);
+  for (const int attr : {0x07, 0x1F, 0x70, 0x87}) {
+    page.Fill(0, 0, 24, 79, ' ', static_cast<std::uint8_t>(attr));
     Show();
     ASSERT_EQ(Mismatches(), "") << "attr " << int(attr);
     page.Fill(5, 10, 20, 79, ' ', 0x4E);
@@ -340,6 +340,21 @@ TEST(RenderPlacement, PageWhereItIsPutAndNothingAround) {
     EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
     term.Feed(bytes);
     EXPECT_EQ(Mismatches(term, k.rows, k.cols, page, false, moved), "");
+  }
+}
+
+// Moved far in a large terminal, the page is painted afresh: the renderer
+// keeps the cells the page covers, not the terminal's, and nothing of the
+// old place stays.
+TEST(RenderPlacement, AFarMoveLeavesNothingBehind) {
+  host::Renderer renderer({terminal_entry::Xterm16()});
+  renderer.Resize(200, 300);
+  VtermScreen term(200, 300);
+  const scene::Page page = scene::Mixed();
+  for (const host::PagePlacement at : {host::PagePlacement{0, 0, 0}, host::PagePlacement{150, 200, 0},
+                                       host::PagePlacement{151, 201, 0}, host::PagePlacement{3, 7, 0}}) {
+    term.Feed(renderer.Frame(page.View(), at));
+    EXPECT_EQ(Mismatches(term, 200, 300, page, false, at), "") << "at " << at.top << "," << at.left;
   }
 }
 

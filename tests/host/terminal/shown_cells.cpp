@@ -69,6 +69,17 @@ bool ColourOk(int shown, std::uint32_t rgb, int expected, const host::Capabiliti
   return shown >= 16 && dos_colours::NearestAnsi(dos_colours::RgbOf256(shown)) == expected;
 }
 
+// A byte the entry's acsc gives a line-drawing key that lies outside DEC's
+// set (0x5F-0x7E). The terminal draws its own glyph for it (rxvt's arrows,
+// block, board and lantern at A-G, the Linux console's + , - . 0), where
+// libvterm, whose set is DEC's alone, shows the byte itself.
+bool TerminalsOwnByte(char32_t shown, std::string_view acsc) {
+  if (shown >= 0x5F) return false;
+  for (std::size_t i = 1; i < acsc.size(); i += 2)
+    if (static_cast<unsigned char>(acsc[i]) == shown) return true;
+  return false;
+}
+
 bool GlyphOk(char32_t shown, const Expected& e, std::uint8_t ch, const host::Capabilities& caps) {
   if (e.ch == U' ') return shown == 0 || shown == U' ';
   const char standIn = cp437::kAsciiStandIn[ch];
@@ -79,10 +90,7 @@ bool GlyphOk(char32_t shown, const Expected& e, std::uint8_t ch, const host::Cap
   if (caps.utf8 || caps.acsc.empty()) return false;
   const bool frame = ch >= 0xB3 && ch <= 0xDA;
   const bool box = shown >= 0x2500 && shown <= 0x259F;
-  // libvterm's line-drawing set is DEC's, 0x5F-0x7E: acsc's arrows and
-  // block (+ , - . 0) stay themselves.
-  const bool decOnly = shown < 0x80 && std::string_view("+,-.0").find(static_cast<char>(shown)) != std::string_view::npos;
-  return frame ? box : box || shown > 0x7F || decOnly;
+  return frame ? box : box || shown > 0x7F || TerminalsOwnByte(shown, caps.acsc);
 }
 
 std::string Describe(const TermCell& t) {

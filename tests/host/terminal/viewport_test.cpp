@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,6 +173,74 @@ TEST_F(ViewportTest, AModeTheTerminalCannotShowBringsTheNotice) {
   Show();
   EXPECT_FALSE(viewport.Paused());
   EXPECT_EQ(PageMismatches(term, 25, 80, page, 0, 0, 0), "");
+}
+
+// The process's address space in bytes (VmSize).
+long AddressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (status >> key) {
+    if (key == "VmSize:") {
+      status >> kb;
+      break;
+    }
+  }
+  return kb * 1024;
+}
+
+struct SizeCase {
+  int rows, cols;
+  int top, left;        // where the page's first cell goes; -1 the notice
+  const char* notice;   // in the frame, where it shows
+};
+
+// Memory follows the page, never the size the terminal claims: a storm of
+// sizes up to 65535 x 65535 in a process that may grow by 32 MB at most,
+// each frame centred or the notice naming the size.
+TEST(ViewportSize, AnySizeIsFollowedInMemoryOfThePage) {
+  const SizeCase cases[] = {
+      {0, 0, -1, -1, ""},  // the notice, cut to the one cell drawn
+      {25, 80, 0, 0, ""},
+      {65535, 65535, 32755, 32727, ""},
+      {30000, 30000, 14987, 14960, ""},
+      {24, 80, 0, 0, ""},
+      {65535, 79, -1, -1, "needs 80 x 25, this terminal is 79 x 65535"},
+      {1, 65535, -1, -1, "needs 80 x 25, this terminal is 65535 x 1"},
+      {65535, 80, 32755, 0, ""},
+      {65535, 65535, 32755, 32727, ""},
+      {25, 80, 0, 0, ""},
+  };
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{static_cast<rlim_t>(AddressSpace() + (32L << 20)), static_cast<rlim_t>(AddressSpace() + (32L << 20))};
+    setrlimit(RLIMIT_AS, &limit);
+    scene::Page page = scene::Mixed();
+    host::Renderer renderer{{terminal_entry::Xterm16()}};
+    host::Viewport viewport{renderer};
+    for (int round = 0; round < 3; ++round) {
+      for (const SizeCase& c : cases) {
+        viewport.Resize(c.rows, c.cols);
+        const std::string bytes = viewport.Frame(page.View());
+        const host::PageCell first = viewport.PageCellAt(c.top, c.left);
+        const bool placed = c.top < 0 ? viewport.Paused() && bytes.find(c.notice) != std::string::npos
+                                      : !viewport.Paused() && first.inside && first.row == 0 && first.col == 0;
+        if (bytes.empty() || !placed) {
+          std::fprintf(stderr, "%d x %d: not as it should be; the frame starts %s\n", c.cols, c.rows,
+                       testing::PrintToString(bytes.substr(0, 60)).c_str());
+          _exit(1);
+        }
+        page.Put(round, 0, static_cast<std::uint8_t>('0' + round), 0x4E);
+      }
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
