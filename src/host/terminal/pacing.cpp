@@ -49,7 +49,13 @@ void Pacing::Add(const InputEvent& event) {
     return;
   }
   queue_.push_back(event);
+  if (HeldButtonChanges() <= 2 * kMaxHeldClicks) return;
   while (HeldButtonChanges() > 2 * kMaxHeldClicks && DropOldestClick()) {
+  }
+  // Moves the dropped clicks stood between are in a row now.
+  for (std::size_t i = 1; i < queue_.size();) {
+    if (IsMove(queue_[i - 1]) && IsMove(queue_[i])) queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    else ++i;
   }
 }
 
