@@ -500,6 +500,45 @@ TEST(TerminalFront, CtrlZBgAndFgFromAnInteractiveShell) {
   }
 }
 
+// Ctrl-Z where nothing could resume the program: it leads its own session
+// (tmux runs it as the pane's process, as `tmux new` or `ssh -t` do), so
+// its process group is orphaned and the kernel would throw the stop away.
+// The key is the program's, as on the PC, and the terminal never leaves raw
+// mode, so a ^C typed right after is a key too, not a SIGINT.
+TEST(TerminalFront, CtrlZWhereNothingCanResumeIsAKey) {
+  tmux::Session s(kProbe);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Keys({"C-z", "C-c"});
+  EXPECT_EQ(KeyAfter(s, 2), Word(0x2E03));
+  EXPECT_NE(s.Screen().find("2C1A 2E03"), std::string::npos) << s.Screen();
+  EXPECT_TRUE(s.AlternateScreen());
+  s.Key("C-q");
+  ASSERT_TRUE(s.WaitFor([&] { return s.ExitStatus() != -1; })) << s.Screen();
+  EXPECT_EQ(s.ExitStatus(), 0);
+}
+
+// Started by a shell without job control (sh -c) from one with it, the
+// program shares the process group of that sh, whose parent can resume
+// them both: Ctrl-Z stops it.
+TEST(TerminalFront, CtrlZStopsWhereAShellOfTheSessionCanResume) {
+  tmux::Session s("env PS1='$ ' bash --norc --noprofile -i");
+  ASSERT_TRUE(s.WaitForText("$")) << s.Screen();
+  s.Literal("sh -c " + Quote(kProbe + "; echo ENDED"));
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Key("C-z");
+  ASSERT_TRUE(s.WaitForText("Stopped")) << s.Screen();
+  EXPECT_FALSE(s.AlternateScreen());
+  s.Literal("fg");
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor([&] { return s.AlternateScreen(); })) << s.Screen();
+  EXPECT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Key("y");
+  EXPECT_EQ(KeyAfter(s, 1), Word(0x1579));
+  s.Key("C-q");
+  EXPECT_TRUE(s.WaitForText("ENDED")) << s.Screen();
+}
+
 // The pane's rows [top, top + rows) from column left, `cols` wide.
 std::vector<std::string> Window(const std::vector<std::string>& pane, int top, int left, int rows, int cols) {
   std::vector<std::string> out;
