@@ -241,6 +241,10 @@ TEST(TerminalFront, TerminalIsRestoredOnEveryWayOut) {
       {"SIGTERM", "", "", SIGTERM, 128 + SIGTERM},
       {"SIGHUP", "", "", SIGHUP, 128 + SIGHUP},
       {"SIGINT", "", "", SIGINT, 128 + SIGINT},
+      // A handler the program had before the front's takes the signal once
+      // the terminal is restored.
+      {"SIGSEGV to the program's handler", "--quit=segv --handler", "C-q", 0, 70},
+      {"SIGTERM to the program's handler", "--handler", "", SIGTERM, 70},
   };
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
@@ -268,6 +272,7 @@ TEST(TerminalFront, TerminalIsRestoredOnEveryWayOut) {
     ExpectCooked(ReadFile(dir / "stty"));
     // The normal screen is as it was, with the program's screen gone.
     EXPECT_NE(s.Screen().find("BEFORE"), std::string::npos) << s.Screen();
+    EXPECT_EQ(s.Screen().find("PREVIOUS HANDLER") != std::string::npos, e.status == 70) << s.Screen();
     EXPECT_EQ(s.Screen().find("PCPROBE"), std::string::npos) << s.Screen();
   }
 }
