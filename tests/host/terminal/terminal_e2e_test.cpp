@@ -524,16 +524,19 @@ TEST(TerminalFront, CtrlZWhereNothingCanResumeIsAKey) {
 
 // Started by a shell without job control (sh -c) from one with it, the
 // program shares the process group of that sh, whose parent can resume
-// them both: Ctrl-Z stops it.
+// them both: Ctrl-Z stops it. (The sh stops at once, so bash may write its
+// "Stopped" before the program has left the alternate screen: the stop
+// itself is what is looked for.)
 TEST(TerminalFront, CtrlZStopsWhereAShellOfTheSessionCanResume) {
   tmux::Session s("env PS1='$ ' bash --norc --noprofile -i");
   ASSERT_TRUE(s.WaitForText("$")) << s.Screen();
   s.Literal("sh -c " + Quote(kProbe + "; echo ENDED"));
   s.Key("Enter");
   ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  const int pid = ChildNamed(ChildNamed(s.PanePid(), "sh"), "pcprobe");
+  ASSERT_GT(pid, 0);
   s.Key("C-z");
-  ASSERT_TRUE(s.WaitForText("Stopped")) << s.Screen();
-  EXPECT_FALSE(s.AlternateScreen());
+  ASSERT_TRUE(s.WaitFor([&] { return ProcessState(pid) == 'T' && !s.AlternateScreen(); })) << s.Screen();
   s.Literal("fg");
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor([&] { return s.AlternateScreen(); })) << s.Screen();
@@ -753,16 +756,19 @@ TEST(TerminalFront, RefusesATerminalItCannotUseBeforeTouchingIt) {
   }
 }
 
-// The Linux console has no alternate screen: the last screen stays, with
-// the cursor on its bottom row, as curses programs leave it.
+// The Linux console has no alternate screen: the last frame stays (tmux
+// writes its own line over the cursor's row; exit_screen_test holds the
+// cursor, with the real programs).
 TEST(TerminalFront, WithoutAnAlternateScreenTheLastScreenStays) {
   tmux::Session s(kProbe, "", "linux");
   ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  s.Key("x");
+  ASSERT_EQ(KeyAfter(s, 1), Word(0x2D78));
   s.Key("C-q");
   ASSERT_TRUE(s.WaitForExit());
-  EXPECT_EQ(s.Format("#{cursor_y}"), "24");
-  EXPECT_NE(s.Screen().find("READY"), std::string::npos) << s.Screen();  // tmux's own line scrolled the top away
+  EXPECT_NE(s.Screen().find("KEY 2D78"), std::string::npos) << s.Screen();
+  EXPECT_NE(s.Screen().find("READY"), std::string::npos) << s.Screen();
 }
 
 // CPU time of a process in clock ticks.
