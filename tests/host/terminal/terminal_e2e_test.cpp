@@ -277,6 +277,26 @@ TEST(TerminalFront, TerminalIsRestoredOnEveryWayOut) {
   }
 }
 
+// Under the sanitizer build, its own crash handler was there before the
+// front's: the crash restores the terminal, then the sanitizer reports the
+// fault itself, at the faulting address.
+TEST(TerminalFront, TheSanitizersReportOfACrashSurvivesTheRestore) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "not a sanitizer build";
+#endif
+  TempDir dir;
+  const std::string script = "echo BEFORE; " + kProbe + " --quit=segv 2> " + dir / "err" + "; echo $? > " +
+                             dir / "status" + "; stty -a > " + dir / "stty" + "; echo AFTER; exec sleep 60";
+  tmux::Session s("sh -c " + Quote(script));
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Key("C-q");
+  ASSERT_TRUE(s.WaitForText("AFTER")) << s.Screen();
+  EXPECT_FALSE(s.AlternateScreen());
+  ExpectCooked(ReadFile(dir / "stty"));
+  EXPECT_NE(ReadFile(dir / "err").find("AddressSanitizer: SEGV on unknown address 0x000000000010"), std::string::npos)
+      << ReadFile(dir / "err");
+}
+
 // A signal the program was started with ignored (nohup, a shell's trap '')
 // stays ignored: the program neither ends nor leaves its screen.
 TEST(TerminalFront, SignalsStartedIgnoredStayIgnored) {
