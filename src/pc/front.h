@@ -37,17 +37,13 @@ class Front {
 void SetFront(Front* front);
 Front& CurrentFront();
 
-// fork/exec/wait: the exit status (128 + signal when killed), -1 when the
-// program could not be started. No PATH search, no arguments, this environment.
-// With a terminal (its descriptor), the child runs as a shell runs a job: in
-// a process group of its own that has the terminal's foreground while it
-// runs (so Ctrl-C and Ctrl-Z are the child's), and the foreground comes back
-// when it ends. When it stops, this program stops too (its shell sees it
-// stopped); resumed, it gives the child the foreground again and resumes it.
-int RunChild(const char* program, int terminal = -1);
-// The pid of the child RunChild waits for, 0 when none; on a terminal it is
-// also the child's process group. Safe to read in a signal handler.
-int RunningChild();
+// fork/exec/wait: the exit status (ShellStatus), -1 when the program could
+// not be started. No PATH search, no arguments, this environment. The
+// terminal front runs it as a shell's job instead (host::job).
+int RunChild(const char* program);
+// The exit status as a shell gives it for a waitpid status: 128 + signal
+// when killed.
+int ShellStatus(int waitStatus);
 // execv; returns -1 with errno set when it failed.
 int ReplaceProcess(const char* program);
 

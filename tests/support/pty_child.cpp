@@ -63,3 +63,8 @@ int PtyChild::Wait() {
   pid_ = -1;
   return status;
 }
+
+void PtyChild::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}

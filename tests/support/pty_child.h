@@ -37,6 +37,9 @@ class PtyChild {
                  std::chrono::milliseconds timeout);
   // The child's status from waitpid, once it has ended.
   int Wait();
+  // Closes the master side, as a terminal window that is closed: the
+  // kernel hangs the pty up.
+  void HangUp();
 
  private:
   int master_ = -1;

@@ -10,8 +10,13 @@
 //   --mouse            install a mouse event handler and show its events
 //   --child=PROG       Ctrl-R runs PROG as a child program
 //   --replace=PROG     Ctrl-E runs PROG in place of this one
+//   --handler          a SIGTERM and SIGSEGV handler of its own before the front's:
+//                      it writes "PREVIOUS HANDLER" on stderr and exits with 70
 //
 // Ctrl-Q ends it; Ctrl-B starts and stops the speaker tone.
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -37,8 +42,14 @@ constexpr int kHistoryRow = 6, kHistoryRows = 17, kPerRow = 15;
 struct Options {
   std::string label, quit = "return", stderrText, child, replace;
   int status = 0;
-  bool poll = false, mouse = false;
+  bool poll = false, mouse = false, handler = false;
 } options;
+
+void PreviousHandler(int) {
+  constexpr char kSays[] = "PREVIOUS HANDLER\n";
+  (void)!write(STDERR_FILENO, kSays, sizeof kSays - 1);
+  _exit(70);
+}
 
 void Put(int row, int col, const std::string& text, std::uint8_t attr = 0x07) {
   const pc::Display d = pc::CurrentDisplay();
@@ -158,6 +169,9 @@ int main(int argc, char** argv) {
       options.poll = true;
     } else if (std::strcmp(argv[i], "--mouse") == 0) {
       options.mouse = true;
+    } else if (std::strcmp(argv[i], "--handler") == 0) {
+      signal(SIGTERM, PreviousHandler);
+      signal(SIGSEGV, PreviousHandler);
     } else {
       std::fprintf(stderr, "pcprobe: unknown option %s\n", argv[i]);
       return 2;

@@ -2,9 +2,7 @@
 // once at start, answered or not within a short bound.
 #pragma once
 
-#include <vector>
-
-#include "host/terminal/key_decoder.h"
+#include "host/terminal/pacing.h"
 
 namespace host {
 
@@ -14,9 +12,9 @@ inline constexpr int kReplyMillis = 200;
 // Writes CSI ? u (the protocol's flags) and CSI c (primary device
 // attributes, which terminals without the protocol answer too) to the
 // terminal, then reads through the decoder until the second reply comes or
-// kReplyMillis pass. Keys typed meanwhile are appended to `events`; replies
-// that come later the decoder swallows. True when the terminal answered
-// the first.
-bool AskForKittyKeys(KeyDecoder& decoder, std::vector<InputEvent>& events);
+// kReplyMillis pass. Keys typed meanwhile are queued for the program;
+// replies that come later the decoder swallows. True when the terminal
+// answered the first.
+bool AskForKittyKeys(Pacing& input);
 
 }  // namespace host

@@ -1,11 +1,8 @@
 #include "host/terminal/terminal.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +11,15 @@
 
 #include "host/terminal/capabilities.h"
 #include "host/terminal/esc_delay.h"
-#include "host/terminal/key_decoder.h"
+#include "host/terminal/job.h"
 #include "host/terminal/kitty_query.h"
 #include "host/terminal/linux_console.h"
+#include "host/terminal/pacing.h"
 #include "host/terminal/renderer.h"
 #include "host/terminal/tty.h"
 #include "host/terminal/viewport.h"
 #include "host/terminal/visible_page.h"
+#include "host/terminal/wait.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/clock.h"
@@ -31,15 +30,6 @@
 namespace host {
 namespace {
 
-// The shortest time between two mouse button changes the program sees, and
-// how often it must have polled between them: the control that saw a press
-// in its poll answers, and the one the press is for polls next.
-constexpr std::int64_t kClickMicros = 50000;
-constexpr int kPollsPerButtonChange = 2;
-constexpr std::int64_t kForever = -1;
-
-// The PC's clock, in which it tells the next timer tick.
-std::int64_t NowMicros() { return pc::CurrentClock().MonotonicMicros(); }
 std::int64_t NowMillis() { return NowMicros() / 1000; }
 
 // What the terminal in TERM can do, as the environment and the console's
@@ -53,22 +43,22 @@ bool TerminalFromEnvironment(Capabilities& caps, std::string& why) {
 class TerminalFront final : public pc::Front {
  public:
   explicit TerminalFront(RenderOptions options)
-      : renderer_(options), decoder_(NowMillis, LoneEscMillis(tty::Fd())) {
-    decoder_.SetKeyTable(options.terminal.keys);
+      : renderer_(options),
+        input_(KeyDecoder(NowMillis, LoneEscMillis(tty::Fd())), [this](const InputEvent& e) { return OnPage(e); }) {
+    input_.Decoder().SetKeyTable(options.terminal.keys);
   }
 
   void Start() {
     TakeBack();
-    if (tty::IsUp() && AskForKittyKeys(decoder_, events_)) {
+    if (tty::IsUp() && AskForKittyKeys(input_)) {
       tty::UseKittyKeys();
-      decoder_.SetKittyKeys(true);
+      input_.Decoder().SetKittyKeys(true);
       kittyKeys_ = true;
     }
   }
 
   void WaitForInput(bool block) override {
-    // A program that blocks has done with what it was given.
-    pollsSinceButtonChange_ = block ? kPollsPerButtonChange : pollsSinceButtonChange_ + 1;
+    input_.ProgramWaits(block);
     ShowOrPause();
     if (Deliver()) return;  // what an earlier wait held back
     Wait(block ? kForever : pc::NextTickMicros(), true);
@@ -91,7 +81,7 @@ class TerminalFront final : public pc::Front {
 
   int RunProgram(const char* program) override {
     HandOver();
-    const int status = pc::RunChild(program, tty::Fd());
+    const int status = job::Run(program, tty::Fd());
     tty::ChildEnded();
     TakeBack();
     return status;
@@ -104,6 +94,17 @@ class TerminalFront final : public pc::Front {
     TakeBack();  // it did not start: the screen is ours again
     errno = error;
     return result;
+  }
+
+  // The program ended: its last frame stays on a terminal without an
+  // alternate screen, with the cursor where the PC has it (shown or not),
+  // so that the shell's prompt starts there.
+  void End() {
+    if (!tty::IsUp()) return;
+    PageView page = VisiblePage(wrappedPage_);
+    if (page.cursor.shape == CursorShape::Hidden) page.cursor.shape = CursorShape::Underline;
+    tty::Write(viewport_.Frame(page));
+    tty::Leave(tty::LeaveCursor::WhereItIs);
   }
 
  private:
@@ -121,45 +122,42 @@ class TerminalFront final : public pc::Front {
     if (!bytes.empty()) tty::Write(bytes);
   }
 
-  // Takes input until the monotonic clock reaches `deadline` (kForever: no
-  // end). `untilInput`: return as soon as something reached the program or
-  // the terminal changed (resized, resumed); a key sequence still being read
-  // is waited for.
+  // Takes input until the clock reaches `deadline` (kForever: no end).
+  // `untilInput`: return as soon as something reached the program, or in a
+  // timed wait the terminal changed (resized, resumed); a key sequence still
+  // being read is waited for.
   void Wait(std::int64_t deadline, bool untilInput) {
     for (;;) {
-      std::int64_t wake = deadline;
-      const auto sooner = [&wake](std::int64_t t) { wake = wake == kForever ? t : std::min(wake, t); };
-      if (decoder_.Pending()) sooner(decoder_.FlushDue() * 1000);
-      if (!events_.empty() && pollsSinceButtonChange_ >= kPollsPerButtonChange) sooner(nextButtonChange_);
-      // A shell's fg of a job running in the background sends no signal: look
-      // for the foreground at every tick.
-      if (ours_ && !tty::IsUp()) sooner(pc::NextTickMicros());
-      timespec timeout{};
-      if (wake != kForever) {
-        const std::int64_t left = std::max<std::int64_t>(0, wake - NowMicros());
-        timeout = {static_cast<time_t>(left / 1000000), static_cast<long>(left % 1000000) * 1000};
-      }
-      // The terminal's input is the foreground's: in the background it is not read.
-      pollfd fds[2] = {{tty::IsUp() ? tty::Fd() : -1, POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
-      const int ready = ppoll(fds, 2, wake == kForever ? nullptr : &timeout, nullptr);
-      if (ready < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (fds[1].revents & POLLIN) {
+      const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, tty::EventFd(), WakeAt(deadline));
+      if (woken.signals) {
         HandleSignals(tty::TakeEvents());
         ShowOrPause();
         if (untilInput && deadline != kForever) return;
       }
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-        if (ReadInput() && Deliver() && untilInput) return;
-      } else if (ready == 0) {
-        if (Raise()) ShowOrPause();
-        if (decoder_.Pending() && NowMillis() >= decoder_.FlushDue()) decoder_.Flush(events_);
-        if (Deliver() && untilInput) return;
-      }
-      if (deadline != kForever && NowMicros() >= deadline && !(untilInput && decoder_.Pending())) return;
+      if (TakeInput(woken) && untilInput) return;
+      if (deadline != kForever && NowMicros() >= deadline && !(untilInput && input_.Pending())) return;
     }
+  }
+
+  // The wait's reasons to wake before its deadline: input the policy holds
+  // (a button change's time, a half-read sequence's quiet time), and in the
+  // background the next tick, since a shell's fg of a job running in the
+  // background sends no signal: the foreground is looked for then.
+  std::int64_t WakeAt(std::int64_t deadline) const {
+    return Sooner(input_.WakeAt(deadline), ours_ && !tty::IsUp() ? pc::NextTickMicros() : kForever);
+  }
+
+  // What a wait brought: the terminal's bytes, or when it woke for time
+  // alone, the foreground looked for and a half-read sequence flushed; then
+  // what may go to the program goes. True when something did.
+  bool TakeInput(const Woken& woken) {
+    if (woken.input) {
+      ReadInput(true);
+    } else if (!woken.signals) {
+      if (Raise()) ShowOrPause();
+      input_.Quiet(NowMicros());
+    }
+    return Deliver();
   }
 
   void ShowOrPause() {
@@ -174,24 +172,16 @@ class TerminalFront final : public pc::Front {
     if (!viewport_.Paused()) return;
     while (viewport_.Paused()) {
       // In the background, the foreground is looked for at every tick, as in Wait.
-      pollfd fds[2] = {{tty::IsUp() ? tty::Fd() : -1, POLLIN, 0}, {tty::EventFd(), POLLIN, 0}};
-      const int untilTick = static_cast<int>((pc::NextTickMicros() - NowMicros()) / 1000 + 1);
-      if (poll(fds, 2, tty::IsUp() ? -1 : untilTick) < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
+      const Woken woken =
+          WaitFor(tty::IsUp() ? tty::Fd() : -1, tty::EventFd(), tty::IsUp() ? kForever : pc::NextTickMicros());
       if (Raise()) Show();
-      if (fds[1].revents & POLLIN) {
+      if (woken.signals) {
         HandleSignals(tty::TakeEvents());
         Show();
       }
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-        const std::size_t kept = events_.size();
-        ReadInput();
-        events_.resize(kept);
-      }
+      if (woken.input) ReadInput(false);
     }
-    decoder_.Reset();  // nor what was begun then
+    input_.Decoder().Reset();  // nor what was begun then
   }
 
   void HandOver() {
@@ -203,7 +193,7 @@ class TerminalFront final : public pc::Front {
   // The screen is ours again; it goes up once the terminal's foreground is ours.
   void TakeBack() {
     ours_ = true;
-    decoder_.Reset();
+    input_.Decoder().Reset();
     Raise();
   }
 
@@ -229,81 +219,63 @@ class TerminalFront final : public pc::Front {
     if ((events & tty::kResized) && tty::IsUp()) FitToTerminal();
   }
 
-  // False when nothing came.
-  bool ReadInput() {
+  // The terminal's bytes, for the program or (while it is held) swallowed;
+  // a terminal that is gone ends the program as a hang-up would, also where
+  // hang-ups are ignored.
+  void ReadInput(bool forProgram) {
     char buf[4096];
     const ssize_t n = read(tty::Fd(), buf, sizeof buf);
     if (n > 0) {
-      decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)), events_);
-      return true;
+      const std::string_view bytes(buf, static_cast<std::size_t>(n));
+      forProgram ? input_.Feed(bytes) : input_.Swallow(bytes);
+      return;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-    // The terminal is gone: end as a hang-up would, also where hang-ups
-    // are ignored.
-    tty::Leave();
-    raise(SIGHUP);
-    std::exit(128 + SIGHUP);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    tty::HangUp();
   }
 
-  // Into the keyboard buffer and the mouse driver, in order; false when
-  // nothing was. Button changes reach the program at least a click's time
-  // apart, and only once it polled again a few times after the last one
-  // (time passing in a timed wait is no poll), so that the control the
-  // change is for has looked at it; what came after one waits for it: a
-  // press and its release read together are seen one after the other, as on
-  // the PC, where the program polls many times while a button is down.
+  // Into the keyboard buffer and the mouse driver, in order, as the policy
+  // lets them go; false when nothing was.
   bool Deliver() {
     bool any = false;
-    std::size_t taken = 0;
     const std::int64_t now = NowMicros();
-    for (; taken < events_.size(); ++taken) {
-      const InputEvent& e = events_[taken];
-      if (e.kind == InputEvent::Kind::Key) {
-        if (kittyKeys_ && (e.word & 0xFF) != 0 && (e.word & 0xFF) == tty::SuspendChar()) {
-          raise(SIGTSTP);  // what the terminal's own suspend key does
-          continue;
-        }
-        keyboard::Push(e.word);
-        any = true;
+    for (InputEvent e; input_.Next(now, e);) {
+      if (e.kind == InputEvent::Kind::Mouse) {
+        mouse::Report(e.word, e.col, e.row);
+      } else if (kittyKeys_ && (e.word & 0xFF) != 0 && (e.word & 0xFF) == tty::SuspendChar()) {
+        raise(SIGTSTP);  // what the terminal's own suspend key does
         continue;
+      } else {
+        keyboard::Push(e.word);
       }
-      if (!mouseOn_) continue;
-      const InputEvent onPage = OnPage(e);
-      if (onPage.word == 0) continue;
-      const bool buttons = (onPage.word & ~mouse::kMove) != 0;
-      if (buttons && (now < nextButtonChange_ || pollsSinceButtonChange_ < kPollsPerButtonChange)) break;
-      mouse::Report(onPage.word, onPage.col, onPage.row);
       any = true;
-      if (buttons) {
-        nextButtonChange_ = now + kClickMicros;
-        pollsSinceButtonChange_ = 0;
-      }
     }
-    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(taken));
     return any;
   }
 
   // A mouse report at the page cell under it. Presses and moves off the page
   // are not the program's (word 0); a release there is, at the nearest cell,
-  // or a drag that ends off the page would leave the button down.
+  // or a drag that ends off the page would leave the button down. Without
+  // mouse reporting on, none is.
   InputEvent OnPage(const InputEvent& e) const {
     const PageCell at = viewport_.PageCellAt(e.row, e.col);
-    const std::uint16_t word = at.inside ? e.word : e.word & (mouse::kLeftRelease | mouse::kRightRelease);
+    const std::uint16_t word =
+        !mouseOn_ ? 0 : at.inside ? e.word : e.word & (mouse::kLeftRelease | mouse::kRightRelease);
     return {e.kind, word, at.col, at.row};
   }
 
   Renderer renderer_;
   Viewport viewport_{renderer_};
   std::vector<std::uint8_t> wrappedPage_;  // the visible page where it wraps in video memory
-  KeyDecoder decoder_;
-  std::vector<InputEvent> events_;
-  std::int64_t nextButtonChange_ = 0;
-  int pollsSinceButtonChange_ = kPollsPerButtonChange;
+  Pacing input_;
   bool ours_ = false;  // the screen is this program's, not handed over
   bool mouseOn_ = false;
   bool kittyKeys_ = false;  // the terminal reports Ctrl keys in the kitty protocol's forms
   std::uint8_t port61_ = 0;
 };
+
+// The front that runs, for an exit() of the program's.
+TerminalFront* running = nullptr;
 
 }  // namespace
 
@@ -324,13 +296,22 @@ int RunOnTerminal(int (*program)()) {
   TerminalFront front(RenderOptions{std::move(terminal)});
   front.Start();
   pc::SetFront(&front);
+  running = &front;
+  // An exit() shows the last frame too, before tty's own restore at exit.
+  static const bool atExit = std::atexit([] {
+    if (running) running->End();
+  }) == 0;
+  (void)atExit;
   // Put back on the way out, also when the program throws.
   struct Restore {
+    TerminalFront& front;
     ~Restore() {
+      front.End();
+      running = nullptr;
       pc::SetFront(nullptr);
       tty::Close();
     }
-  } restore;
+  } restore{front};
   return program();
 }
 

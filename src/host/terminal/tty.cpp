@@ -8,16 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
-#include "pc/front.h"
+#include "host/terminal/job.h"
 
 namespace host::tty {
 namespace {
@@ -33,7 +30,6 @@ struct Bytes {
     std::memcpy(data, s.data(), length);
   }
 };
-Bytes enterBytes, leaveBytes, mouseOnBytes, mouseOffBytes;
 // Without an alternate screen, Leave puts the cursor on the bottom row, by
 // the terminal's size then: the entry's cup for each row.
 constexpr int kMaxBottomRow = 256;
@@ -41,8 +37,31 @@ struct Short {
   char data[16];
   std::uint8_t length = 0;
 };
-Short bottomRowCup[kMaxBottomRow];
-bool toBottomRow = false;
+
+// Everything a signal handler may read, as plain data: the terminal, what
+// restores it, and what the screen's stay has switched on. Close resets it
+// whole.
+struct HandlerState {
+  int ttyFd = -1;
+  Bytes enterBytes, leaveBytes, mouseOnBytes, mouseOffBytes;
+  Short bottomRowCup[kMaxBottomRow];
+  bool toBottomRow = false;
+  termios saved{};
+  bool haveSaved = false;  // taken in the foreground, at the first Enter
+  volatile sig_atomic_t up = 0;
+  volatile sig_atomic_t mouseOn = 0;
+  volatile sig_atomic_t kittyKeys = 0, kittyKeysPushed = 0;
+  volatile sig_atomic_t childEnded = 0;
+  volatile sig_atomic_t cursorStays = 0;  // the next Leave leaves the cursor where the last frame put it
+  // A stop can be resumed (job::StopCanBeResumed), as Enter found it with
+  // this parent; with another parent the shell that could is gone.
+  volatile sig_atomic_t canStop = 1;
+  pid_t parent = 0;
+  int savedStderr = -1;  // the real stderr while ours is held
+  int heldStderr = -1;   // where it goes meanwhile
+  int eventPipe[2] = {-1, -1};
+};
+HandlerState state;
 
 // All the strings the terminal gets on entry and exit, in one place.
 void AssembleStrings(const Capabilities& t) {
@@ -50,18 +69,18 @@ void AssembleStrings(const Capabilities& t) {
   // (xterm's modes); 1003, all motion, only ever off.
   const bool mouse = !t.kmous.empty();
   const std::string mouseOff = mouse ? "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" : "";
-  mouseOnBytes.Set(mouse ? "\x1b[?1000h\x1b[?1002h\x1b[?1006h" : "");
-  mouseOffBytes.Set(mouseOff);
+  state.mouseOnBytes.Set(mouse ? "\x1b[?1000h\x1b[?1002h\x1b[?1006h" : "");
+  state.mouseOffBytes.Set(mouseOff);
   // Alternate screen, application keypad, bracketed paste, and no mouse
   // reporting a child left on.
-  enterBytes.Set(t.smcup + t.smkx + t.BE + mouseOff);
+  state.enterBytes.Set(t.smcup + t.smkx + t.BE + mouseOff);
   // Mouse off, paste off, keypad normal, attributes off, cursor shape
   // default and shown, autowrap on, normal screen.
-  leaveBytes.Set(mouseOff + t.BD + t.rmkx + t.sgr0 + t.Se + t.cnorm + (t.am ? t.smam : "") + t.rmcup);
-  toBottomRow = t.rmcup.empty();
-  for (int row = 0; row < kMaxBottomRow && toBottomRow; ++row) {
+  state.leaveBytes.Set(mouseOff + t.BD + t.rmkx + t.sgr0 + t.Se + t.cnorm + (t.am ? t.smam : "") + t.rmcup);
+  state.toBottomRow = t.rmcup.empty();
+  for (int row = 0; row < kMaxBottomRow && state.toBottomRow; ++row) {
     const std::string cup = Expand(t.cup, row, 0);
-    Short& s = bottomRowCup[row];
+    Short& s = state.bottomRowCup[row];
     s.length = static_cast<std::uint8_t>(cup.size() <= sizeof s.data ? cup.size() : 0);
     std::memcpy(s.data, cup.data(), s.length);
   }
@@ -77,27 +96,6 @@ constexpr char kKittyKeysOff[] = "\x1b[=0;1u";
 // application cursor keys (the keypad's mode Enter sets anew).
 constexpr char kChildLeftoversOff[] =
     "\x1b[?1015l\x1b[?1006l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?9l\x1b[?1l";
-// How long a child has to end after this program passed it a signal to end.
-constexpr int kChildGraceMillis = 2000;
-
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,
-                                 SIGFPE,  SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
-constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kSignalCount = std::size(kFatalSignals) + std::size(kOtherSignals);
-
-// Everything the restore needs, as plain data a signal handler may read.
-int ttyFd = -1;
-termios saved{};
-bool haveSaved = false;  // taken in the foreground, at the first Enter
-volatile sig_atomic_t up = 0;
-volatile sig_atomic_t mouseOn = 0;
-volatile sig_atomic_t kittyKeys = 0, kittyKeysPushed = 0;
-volatile sig_atomic_t childEnded = 0;
-int savedStderr = -1;  // the real stderr while ours is held
-int heldStderr = -1;   // where it goes meanwhile
-int eventPipe[2] = {-1, -1};
-struct sigaction previous[kSignalCount];
-bool handlersInstalled = false;
 
 void WriteRaw(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -116,31 +114,43 @@ void WriteRaw(int fd, const char* bytes, std::size_t length) {
   }
 }
 
+void WriteRaw(const Bytes& bytes) { WriteRaw(state.ttyFd, bytes.data, bytes.length); }
+template <std::size_t N>
+void WriteRaw(const char (&bytes)[N]) {
+  WriteRaw(state.ttyFd, bytes, N - 1);
+}
+
 // Gives fd 2 back and writes out what was held.
 void ReleaseStderr() {
-  if (savedStderr < 0) return;
-  dup2(savedStderr, STDERR_FILENO);
-  if (heldStderr >= 0) {
-    const off_t end = lseek(heldStderr, 0, SEEK_CUR);
-    if (end > 0 && lseek(heldStderr, 0, SEEK_SET) == 0) {
+  if (state.savedStderr < 0) return;
+  dup2(state.savedStderr, STDERR_FILENO);
+  if (state.heldStderr >= 0) {
+    const off_t end = lseek(state.heldStderr, 0, SEEK_CUR);
+    if (end > 0 && lseek(state.heldStderr, 0, SEEK_SET) == 0) {
       char buf[4096];
       ssize_t n;
-      while ((n = read(heldStderr, buf, sizeof buf)) > 0) WriteRaw(STDERR_FILENO, buf, static_cast<std::size_t>(n));
+      while ((n = read(state.heldStderr, buf, sizeof buf)) > 0)
+        WriteRaw(STDERR_FILENO, buf, static_cast<std::size_t>(n));
     }
-    (void)!ftruncate(heldStderr, 0);
-    lseek(heldStderr, 0, SEEK_SET);
+    (void)!ftruncate(state.heldStderr, 0);
+    lseek(state.heldStderr, 0, SEEK_SET);
   }
 }
 
 void HoldStderr() {
-  if (savedStderr < 0) savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (heldStderr < 0) heldStderr = memfd_create("held-stderr", MFD_CLOEXEC);
-  if (heldStderr < 0) heldStderr = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (savedStderr >= 0 && heldStderr >= 0) dup2(heldStderr, STDERR_FILENO);
+  if (state.savedStderr < 0) state.savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (state.heldStderr < 0) state.heldStderr = memfd_create("held-stderr", MFD_CLOEXEC);
+  if (state.heldStderr < 0) state.heldStderr = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (state.savedStderr >= 0 && state.heldStderr >= 0) dup2(state.heldStderr, STDERR_FILENO);
 }
 
+// The signals that end the program or stop it: held while a frame is
+// written, so that a suspend or an end never cuts a sequence or a frame.
+// SIGWINCH and SIGCONT stay open; they only tell the main loop.
+constexpr int kEndingAndStopping[] = {SIGTSTP, SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
 // Signals wait while the terminal changes state, so that a restore never
-// meets a half-made change.
+// meets a half-made change: all of them, or those of a list.
 class SignalsHeld {
  public:
   SignalsHeld() {
@@ -148,7 +158,16 @@ class SignalsHeld {
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &previous_);
   }
+  template <std::size_t N>
+  explicit SignalsHeld(const int (&signals)[N]) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : signals) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
 
  private:
   sigset_t previous_;
@@ -156,119 +175,163 @@ class SignalsHeld {
 
 // Once per stay on the alternate screen, however often Enter runs.
 void PushKittyKeys() {
-  if (!kittyKeys || kittyKeysPushed) return;
-  WriteRaw(ttyFd, kKittyKeysPush, sizeof kKittyKeysPush - 1);
-  kittyKeysPushed = 1;
+  if (!state.kittyKeys || state.kittyKeysPushed) return;
+  WriteRaw(kKittyKeysPush);
+  state.kittyKeysPushed = 1;
 }
 
 void Notify(char event) {
   const int keep = errno;
-  if (eventPipe[1] >= 0) (void)!write(eventPipe[1], &event, 1);
+  if (state.eventPipe[1] >= 0) (void)!write(state.eventPipe[1], &event, 1);
   errno = keep;
 }
-
-void SetHandler(int sig, void (*handler)(int)) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_NODEFER | SA_ONSTACK | SA_RESTART;
-  sigaction(sig, &sa, nullptr);
-}
-
-bool IsForeground() { return tcgetpgrp(ttyFd) == getpgrp(); }
 
 // The terminal as it was, whoever left it how: normal screen, modes off,
 // cooked mode. Async-signal-safe.
 void Restore() {
-  if (kittyKeysPushed) WriteRaw(ttyFd, kKittyKeysPop, sizeof kKittyKeysPop - 1);
-  kittyKeysPushed = 0;
-  WriteRaw(ttyFd, leaveBytes.data, leaveBytes.length);
+  if (state.kittyKeysPushed) WriteRaw(kKittyKeysPop);
+  state.kittyKeysPushed = 0;
+  WriteRaw(state.leaveBytes);
   winsize ws{};
-  if (toBottomRow && ioctl(ttyFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) {
-    const Short& cup = bottomRowCup[std::min<int>(ws.ws_row, kMaxBottomRow) - 1];
-    WriteRaw(ttyFd, cup.data, cup.length);
+  if (state.toBottomRow && !state.cursorStays && ioctl(state.ttyFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) {
+    const Short& cup = state.bottomRowCup[std::min<int>(ws.ws_row, kMaxBottomRow) - 1];
+    WriteRaw(state.ttyFd, cup.data, cup.length);
   }
-  if (haveSaved) tcsetattr(ttyFd, TCSADRAIN, &saved);
-  tcflush(ttyFd, TCIFLUSH);  // replies and keys meant for us
+  state.cursorStays = 0;
+  if (state.haveSaved) tcsetattr(state.ttyFd, TCSADRAIN, &state.saved);
+  tcflush(state.ttyFd, TCIFLUSH);  // replies and keys meant for us
 }
 
-// This program is told to end while a child runs: the child (its process
-// group) is told the same and given a short while, then killed; then the
-// terminal comes back to us and is restored. Async-signal-safe.
-void EndChild(pid_t child, int sig) {
-  kill(-child, sig);
-  kill(-child, SIGCONT);  // a stopped child must run to end
-  int status;
-  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; waited += 10) {
-    if (waited >= kChildGraceMillis) {
-      kill(-child, SIGKILL);
-      waitpid(child, &status, 0);
-      break;
-    }
-    const timespec pause{0, 10 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
-  if (tcgetpgrp(ttyFd) == child) tcsetpgrp(ttyFd, getpgrp());  // SIGTTOU is held
-  Restore();
+// The signals this program takes while the terminal is open, each with its
+// handler and the action that was there before, given back by Close and
+// passed on to after the restore.
+using Handler = void (*)(int, siginfo_t*, void*);
+void OnEnd(int sig, siginfo_t* info, void*);
+void OnCrash(int sig, siginfo_t* info, void*);
+void OnStop(int sig, siginfo_t* info, void*);
+void OnContinue(int, siginfo_t*, void*) { Notify(kResumed); }
+void OnResize(int, siginfo_t*, void*) { Notify(kResized); }
+
+struct Taken {
+  int sig;
+  Handler handler;
+  struct sigaction previous;
+  bool installed;
+};
+Taken taken[] = {
+    {SIGTERM, OnEnd, {}, false},   {SIGHUP, OnEnd, {}, false},     {SIGINT, OnEnd, {}, false},
+    {SIGQUIT, OnEnd, {}, false},   {SIGSEGV, OnCrash, {}, false},  {SIGABRT, OnCrash, {}, false},
+    {SIGBUS, OnCrash, {}, false},  {SIGFPE, OnCrash, {}, false},   {SIGILL, OnCrash, {}, false},
+    {SIGTRAP, OnCrash, {}, false}, {SIGSYS, OnCrash, {}, false},   {SIGXCPU, OnCrash, {}, false},
+    {SIGXFSZ, OnCrash, {}, false}, {SIGTSTP, OnStop, {}, false},   {SIGCONT, OnContinue, {}, false},
+    {SIGWINCH, OnResize, {}, false},
+};
+
+Taken& TakenFor(int sig) {
+  for (Taken& t : taken)
+    if (t.sig == sig) return t;
+  return taken[0];  // every signal that reaches a handler of ours is in the table
 }
 
-void OnFatal(int sig) {
-  const pid_t child = pc::RunningChild();
-  if ((sig == SIGINT || sig == SIGQUIT) && child) return;  // the child's
-  if ((sig == SIGTERM || sig == SIGHUP) && child) {
+// SA_NODEFER: the handlers raise their own signal again from inside, the
+// fatal ones to end by the action that was there before, the stop handler
+// to stop by the default action; a signal blocked while its handler runs
+// would take effect only after the handler returned, when the program would
+// already be running on.
+void SetAction(int sig, Handler handler) {
+  struct sigaction sa {};
+  sa.sa_sigaction = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK | SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+void SetDefault(int sig) {
+  struct sigaction sa {};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
+
+// A fault the kernel raised at an instruction: returning runs it again.
+bool FaultAtInstruction(int sig, const siginfo_t* info) {
+  return info->si_code > 0 && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP);
+}
+
+// The terminal is restored: the action that was there before ours takes
+// the signal (the default ends the program the way the signal would have;
+// a sanitizer reports). A fault comes back to it when this handler
+// returns, with the faulting state; any other signal is raised again.
+void PassOn(int sig, const siginfo_t* info) {
+  Taken& t = TakenFor(sig);
+  sigaction(sig, &t.previous, nullptr);
+  t.installed = false;
+  if (!FaultAtInstruction(sig, info)) raise(sig);
+}
+
+void OnEnd(int sig, siginfo_t* info, void*) {
+  if (!job::Running()) {
+    Leave();
+    PassOn(sig, info);
+    return;
+  }
+  if (sig == SIGINT || sig == SIGQUIT) return;  // the child's
+  {
     const SignalsHeld held;
-    EndChild(child, sig);
+    job::EndRunning(state.ttyFd, sig);
+    Restore();
   }
   Leave();
-  SetHandler(sig, SIG_DFL);
-  raise(sig);  // ends the program the way the signal would have
+  PassOn(sig, info);
 }
 
-void OnStop(int) {
-  const int keep = errno;
-  const bool wasUp = up;
+void OnCrash(int sig, siginfo_t* info, void*) {
   Leave();
-  SetHandler(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
-  // Resumed.
-  SetHandler(SIGTSTP, OnStop);
-  if (wasUp) Notify(kResumed);
+  PassOn(sig, info);
+}
+
+// Leaves the screen only when the stop will happen: in an orphaned process
+// group the kernel throws the stop away, and a terminal left in cooked mode
+// meanwhile would make a typed ^C a real SIGINT.
+void OnStop(int, siginfo_t*, void*) {
+  const int keep = errno;
+  if (state.canStop && getppid() == state.parent) {
+    const bool wasUp = state.up;
+    Leave();
+    SetDefault(SIGTSTP);
+    raise(SIGTSTP);
+    // Resumed.
+    SetAction(SIGTSTP, OnStop);
+    if (wasUp) Notify(kResumed);
+  }
   errno = keep;
 }
 
-void OnContinue(int) { Notify(kResumed); }
-void OnResize(int) { Notify(kResized); }
-
 void InstallHandlers() {
-  // A crash from a stack overflow still needs a stack to restore on.
+  // A crash from a stack overflow still needs a stack to restore on; one a
+  // sanitizer set up is kept.
   static char altStack[64 * 1024];
-  stack_t ss{};
-  ss.ss_sp = altStack;
-  ss.ss_size = sizeof altStack;
-  sigaltstack(&ss, nullptr);
-
-  int i = 0;
-  for (int sig : kFatalSignals) sigaction(sig, nullptr, &previous[i++]);
-  for (int sig : kOtherSignals) sigaction(sig, nullptr, &previous[i++]);
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+    stack_t ss{};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    sigaltstack(&ss, nullptr);
+  }
   // A signal the program was started with ignored stays ignored (nohup,
   // a shell without job control): it is not ours to take.
-  i = 0;
-  const auto take = [&i](int sig, void (*handler)(int)) {
-    if (previous[i++].sa_handler != SIG_IGN) SetHandler(sig, handler);
-  };
-  for (int sig : kFatalSignals) take(sig, OnFatal);
-  take(SIGTSTP, OnStop);
-  take(SIGCONT, OnContinue);
-  take(SIGWINCH, OnResize);
-  handlersInstalled = true;
+  for (Taken& t : taken) {
+    sigaction(t.sig, nullptr, &t.previous);
+    t.installed = t.previous.sa_handler != SIG_IGN;
+    if (t.installed) SetAction(t.sig, t.handler);
+  }
 }
 
 void RemoveHandlers() {
-  if (!handlersInstalled) return;
-  int i = 0;
-  for (int sig : kFatalSignals) sigaction(sig, &previous[i++], nullptr);
-  for (int sig : kOtherSignals) sigaction(sig, &previous[i++], nullptr);
-  handlersInstalled = false;
+  for (Taken& t : taken) {
+    if (t.installed) sigaction(t.sig, &t.previous, nullptr);
+    t.installed = false;
+  }
 }
 
 }  // namespace
@@ -300,17 +363,17 @@ bool Open(const Capabilities& terminal, std::string& why) {
     close(fd);
     return false;
   }
-  if (pipe2(eventPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (pipe2(state.eventPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     why = std::string("cannot make a pipe: ") + std::strerror(errno);
     close(fd);
     return false;
   }
-  ttyFd = fd;
+  state.ttyFd = fd;
   AssembleStrings(terminal);
   static bool atexitDone = false;
   if (!atexitDone) {
-    std::atexit(Leave);
-    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(Leave);
+    std::atexit([] { Leave(); });
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback([] { Leave(); });
     atexitDone = true;
   }
   InstallHandlers();
@@ -320,53 +383,63 @@ bool Open(const Capabilities& terminal, std::string& why) {
 void Close() {
   Leave();
   RemoveHandlers();
-  for (int* fd : {&ttyFd, &eventPipe[0], &eventPipe[1], &heldStderr, &savedStderr}) {
-    if (*fd >= 0) close(*fd);
-    *fd = -1;
-  }
-  mouseOn = 0;
-  kittyKeys = 0;
-  haveSaved = false;
+  for (int fd : {state.ttyFd, state.eventPipe[0], state.eventPipe[1], state.heldStderr, state.savedStderr})
+    if (fd >= 0) close(fd);
+  state = HandlerState{};
 }
 
-int Fd() { return ttyFd; }
+int Fd() { return state.ttyFd; }
+
+void HangUp() {
+  Leave();
+  raise(SIGHUP);
+  std::exit(128 + SIGHUP);
+}
 
 bool Enter() {
+  const job::Foreground foreground = job::ForegroundOf(state.ttyFd);
+  if (foreground == job::Foreground::Gone) HangUp();
+  if (foreground == job::Foreground::Others) return false;
+  const bool canStop = job::StopCanBeResumed();
   const SignalsHeld held;
-  if (!IsForeground()) return false;
-  if (!haveSaved) haveSaved = tcgetattr(ttyFd, &saved) == 0;
-  if (childEnded) {
-    WriteRaw(ttyFd, kChildLeftoversOff, sizeof kChildLeftoversOff - 1);
-    if (kittyKeys) WriteRaw(ttyFd, kKittyKeysOff, sizeof kKittyKeysOff - 1);
-    childEnded = 0;
+  state.canStop = canStop;
+  state.parent = getppid();
+  if (!state.haveSaved) state.haveSaved = tcgetattr(state.ttyFd, &state.saved) == 0;
+  if (state.childEnded) {
+    WriteRaw(kChildLeftoversOff);
+    if (state.kittyKeys) WriteRaw(kKittyKeysOff);
+    state.childEnded = 0;
   }
-  termios raw = saved;
+  termios raw = state.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // Of the signal keys only the suspend key (Ctrl-Z) stays, for job
-  // control; Ctrl-C and Ctrl-\ are keys of the program.
+  // control, where a stop can be resumed; elsewhere it is a key like the
+  // others, as on the PC. Ctrl-C and Ctrl-\ are keys of the program.
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   raw.c_cc[VINTR] = raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  if (!canStop) raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(ttyFd, TCSADRAIN, &raw);
+  tcsetattr(state.ttyFd, TCSADRAIN, &raw);
   HoldStderr();
-  WriteRaw(ttyFd, enterBytes.data, enterBytes.length);
-  if (mouseOn) WriteRaw(ttyFd, mouseOnBytes.data, mouseOnBytes.length);
+  WriteRaw(state.enterBytes);
+  if (state.mouseOn) WriteRaw(state.mouseOnBytes);
   PushKittyKeys();
-  up = 1;
+  state.up = 1;
   return true;
 }
 
-void Leave() {
-  if (!up || ttyFd < 0) return;
+void Leave(LeaveCursor cursor) {
+  if (!state.up || state.ttyFd < 0) return;
   const int keep = errno;
   {
     const SignalsHeld held;
-    if (up) {
-      up = 0;
+    if (state.up) {
+      state.up = 0;
+      state.cursorStays = cursor == LeaveCursor::WhereItIs;
       Restore();
       ReleaseStderr();
     }
@@ -375,42 +448,48 @@ void Leave() {
 }
 
 std::string_view MouseReporting(bool on) {
-  mouseOn = on;
-  const Bytes& bytes = on ? mouseOnBytes : mouseOffBytes;
+  state.mouseOn = on;
+  const Bytes& bytes = on ? state.mouseOnBytes : state.mouseOffBytes;
   return std::string_view(bytes.data, bytes.length);
 }
 
-void Write(std::string_view bytes) { WriteRaw(ttyFd, bytes.data(), bytes.size()); }
+void Write(std::string_view bytes) {
+  const SignalsHeld held(kEndingAndStopping);
+  WriteRaw(state.ttyFd, bytes.data(), bytes.size());
+}
 
 bool Size(int& rows, int& cols) {
   winsize ws{};
-  if (ioctl(ttyFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  if (ioctl(state.ttyFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
   rows = ws.ws_row;
   cols = ws.ws_col;
   return true;
 }
 
-int EventFd() { return eventPipe[0]; }
+int EventFd() { return state.eventPipe[0]; }
 
 int TakeEvents() {
   int events = 0;
   char buf[64];
   ssize_t n;
-  while ((n = read(eventPipe[0], buf, sizeof buf)) > 0)
+  while ((n = read(state.eventPipe[0], buf, sizeof buf)) > 0)
     for (ssize_t i = 0; i < n; ++i) events |= buf[i];
   return events;
 }
 
 void UseKittyKeys() {
   const SignalsHeld held;
-  kittyKeys = 1;
-  if (up) PushKittyKeys();
+  state.kittyKeys = 1;
+  if (state.up) PushKittyKeys();
 }
 
-bool IsUp() { return up; }
+bool IsUp() { return state.up; }
 
-int SuspendChar() { return haveSaved && saved.c_cc[VSUSP] != _POSIX_VDISABLE ? saved.c_cc[VSUSP] : -1; }
+int SuspendChar() {
+  return state.haveSaved && state.canStop && state.saved.c_cc[VSUSP] != _POSIX_VDISABLE ? state.saved.c_cc[VSUSP]
+                                                                                        : -1;
+}
 
-void ChildEnded() { childEnded = 1; }
+void ChildEnded() { state.childEnded = 1; }
 
 }  // namespace host::tty

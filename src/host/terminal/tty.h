@@ -20,7 +20,7 @@ bool Open(const Capabilities& terminal, std::string& why);
 void Close();
 int Fd();
 
-// Raw mode (but for the suspend key), alternate screen, application keypad,
+// Raw mode (but for the suspend key, where a stop can be resumed), alternate screen, application keypad,
 // bracketed paste, mouse reporting left on by others off and ours on if it
 // is on, each where the terminal has it, and the kitty keyboard mode if the
 // terminal knows it; what the program writes to stderr is held from now.
@@ -28,20 +28,26 @@ int Fd();
 // for the restore are taken at the first Enter. In the background (another
 // process group has the terminal's foreground) it does nothing and answers
 // false: changing the settings or writing there would stop the program or
-// draw over the shell.
+// draw over the shell. Where the terminal is gone it hangs up (HangUp).
 bool Enter();
 // Cooked mode as it was, the kitty keyboard mode popped, normal screen
-// (without one, the cursor on the bottom row of the last screen), cursor
-// shown, mouse reporting off,
+// (without one, the cursor on the bottom row of the last screen, or where
+// the last frame put it), cursor shown, mouse reporting off,
 // pending input (terminal replies) drained, then the held stderr written out.
 // Async-signal-safe; does nothing when the screen is not up.
-void Leave();
+enum class LeaveCursor { BottomRow, WhereItIs };
+void Leave(LeaveCursor cursor = LeaveCursor::BottomRow);
+
+// The terminal is gone (a read or tcgetpgrp fails): ends the program as a
+// hang-up does, the child first, also where hang-ups are ignored.
+[[noreturn]] void HangUp();
 
 // The screen is up (Enter, and no Leave since).
 bool IsUp();
 
 // The terminal's suspend character (Ctrl-Z as a rule), or -1 when it has
-// none. A keyboard protocol that reports Ctrl keys as sequences keeps the
+// none or a stop could not be resumed (job::StopCanBeResumed: then it is a
+// key like the others). A keyboard protocol that reports Ctrl keys as sequences keeps the
 // terminal from seeing it, so the front suspends in its place.
 int SuspendChar();
 
@@ -55,7 +61,8 @@ std::string_view MouseReporting(bool on);
 // they were.
 void UseKittyKeys();
 
-// Writes all of the bytes to the terminal.
+// Writes all of the bytes to the terminal, with the signals that end or
+// stop the program held meanwhile: a frame is never cut.
 void Write(std::string_view bytes);
 // The terminal's size in cells; false when it does not tell.
 bool Size(int& rows, int& cols);
@@ -66,9 +73,11 @@ inline constexpr int kResized = 1, kResumed = 2;
 int EventFd();
 int TakeEvents();
 
-// While a child program runs (pc::RunningChild), SIGINT and SIGQUIT are its
+// While a child program runs (job::Running), SIGINT and SIGQUIT are its
 // own: they do not end this program. SIGTERM and SIGHUP end the child's
-// process group first (a short grace, then SIGKILL) and restore the terminal.
+// process group first (job::EndRunning) and restore the terminal. A fatal
+// signal, once the terminal is restored, goes to the action that was
+// there before (the default, or a sanitizer's report).
 // A child program had the terminal: the next Enter first switches off what
 // it may have left on (mouse reporting, application cursor keys).
 void ChildEnded();

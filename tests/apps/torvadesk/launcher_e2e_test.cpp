@@ -2,6 +2,8 @@
 // own with shell scripts standing in for the programs it starts.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,11 +13,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "menu_expectations.h"
 #include "pc/cp437.h"
 #include "pc/vga_palette.h"
+#include "support/pty_child.h"
 #include "support/tmux_capture.h"
 #include "support/tmux_session.h"
 
@@ -411,6 +415,52 @@ TEST_F(LauncherE2E, TheSetupProgramAsTheChild) {
   ASSERT_TRUE(term->WaitFor([&] { return !ShowsMenu() && fs::exists(dir / "SETUP.CFG"); })) << term->Screen();
   term->Key("Escape");
   ExpectMenuBackAndWorking();
+}
+
+// The first child of `parent` named `comm`, 0 while there is none.
+pid_t ChildOf(pid_t parent, const std::string& comm) {
+  const std::string p = std::to_string(parent);
+  std::ifstream children("/proc/" + p + "/task/" + p + "/children");
+  for (pid_t child; children >> child;)
+    if (ReadFile("/proc/" + std::to_string(child) + "/comm") == comm + "\n") return child;
+  return 0;
+}
+
+// The terminal closed while setup runs, under a shell that is not the
+// launcher's process group's and passes no SIGHUP on: the shell dies, setup
+// ends, and the terminal is gone for the launcher too (tcgetpgrp fails with
+// EIO). The launcher ends as a hang-up ends it instead of looking for the
+// foreground for ever. It is reaped here as this test's own orphan.
+TEST_F(LauncherE2E, AHangUpDuringAChildEndsTheLauncher) {
+  const fs::path setup = fs::path(TORVA_STATION_DIR) / "SETUP.EXE";
+  if (!fs::exists(setup)) GTEST_SKIP() << "no " << setup;
+  fs::copy_file(setup, dir / "SETUP.EXE");
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::string where = dir.string();
+  PtyChild shell([&] {
+    if (chdir(where.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm", 1);
+    execl("/bin/sh", "sh", "-c", "./torvadesk; :", static_cast<char*>(nullptr));
+  });
+  ASSERT_TRUE(shell.Started());
+  pid_t launcher = 0, child = 0;
+  const auto drain = [](std::string_view) {};
+  ASSERT_TRUE(shell.ReadUntil([&] { return (launcher = ChildOf(shell.Pid(), "torvadesk")) > 0; }, drain, 10s));
+  shell.Write("\t");
+  shell.Write("\r");
+  ASSERT_TRUE(shell.ReadUntil([&] { return (child = ChildOf(launcher, "SETUP.EXE")) > 0; }, drain, 10s));
+  ASSERT_TRUE(shell.ReadUntil([&] { return fs::exists(dir / "SETUP.CFG"); }, drain, 10s));
+  shell.HangUp();
+  int status = 0;
+  pid_t ended = 0;
+  // Not this test's child (ECHILD) until the shell is gone.
+  for (int i = 0; i < 500 && (ended = waitpid(launcher, &status, WNOHANG)) != launcher; ++i)
+    std::this_thread::sleep_for(20ms);
+  if (ended != launcher) kill(launcher, SIGKILL);
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_EQ(ended, launcher) << "the launcher still ran 10 s after the hang-up";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status;
+  EXPECT_NE(kill(child, 0), 0) << "setup still runs";
 }
 
 }  // namespace

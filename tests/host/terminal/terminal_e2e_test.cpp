@@ -241,6 +241,10 @@ TEST(TerminalFront, TerminalIsRestoredOnEveryWayOut) {
       {"SIGTERM", "", "", SIGTERM, 128 + SIGTERM},
       {"SIGHUP", "", "", SIGHUP, 128 + SIGHUP},
       {"SIGINT", "", "", SIGINT, 128 + SIGINT},
+      // A handler the program had before the front's takes the signal once
+      // the terminal is restored.
+      {"SIGSEGV to the program's handler", "--quit=segv --handler", "C-q", 0, 70},
+      {"SIGTERM to the program's handler", "--handler", "", SIGTERM, 70},
   };
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
@@ -268,8 +272,29 @@ TEST(TerminalFront, TerminalIsRestoredOnEveryWayOut) {
     ExpectCooked(ReadFile(dir / "stty"));
     // The normal screen is as it was, with the program's screen gone.
     EXPECT_NE(s.Screen().find("BEFORE"), std::string::npos) << s.Screen();
+    EXPECT_EQ(s.Screen().find("PREVIOUS HANDLER") != std::string::npos, e.status == 70) << s.Screen();
     EXPECT_EQ(s.Screen().find("PCPROBE"), std::string::npos) << s.Screen();
   }
+}
+
+// Under the sanitizer build, its own crash handler was there before the
+// front's: the crash restores the terminal, then the sanitizer reports the
+// fault itself, at the faulting address.
+TEST(TerminalFront, TheSanitizersReportOfACrashSurvivesTheRestore) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "not a sanitizer build";
+#endif
+  TempDir dir;
+  const std::string script = "echo BEFORE; " + kProbe + " --quit=segv 2> " + dir / "err" + "; echo $? > " +
+                             dir / "status" + "; stty -a > " + dir / "stty" + "; echo AFTER; exec sleep 60";
+  tmux::Session s("sh -c " + Quote(script));
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Key("C-q");
+  ASSERT_TRUE(s.WaitForText("AFTER")) << s.Screen();
+  EXPECT_FALSE(s.AlternateScreen());
+  ExpectCooked(ReadFile(dir / "stty"));
+  EXPECT_NE(ReadFile(dir / "err").find("AddressSanitizer: SEGV on unknown address 0x000000000010"), std::string::npos)
+      << ReadFile(dir / "err");
 }
 
 // A signal the program was started with ignored (nohup, a shell's trap '')
@@ -500,6 +525,48 @@ TEST(TerminalFront, CtrlZBgAndFgFromAnInteractiveShell) {
   }
 }
 
+// Ctrl-Z where nothing could resume the program: it leads its own session
+// (tmux runs it as the pane's process, as `tmux new` or `ssh -t` do), so
+// its process group is orphaned and the kernel would throw the stop away.
+// The key is the program's, as on the PC, and the terminal never leaves raw
+// mode, so a ^C typed right after is a key too, not a SIGINT.
+TEST(TerminalFront, CtrlZWhereNothingCanResumeIsAKey) {
+  tmux::Session s(kProbe);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Keys({"C-z", "C-c"});
+  EXPECT_EQ(KeyAfter(s, 2), Word(0x2E03));
+  EXPECT_NE(s.Screen().find("2C1A 2E03"), std::string::npos) << s.Screen();
+  EXPECT_TRUE(s.AlternateScreen());
+  s.Key("C-q");
+  ASSERT_TRUE(s.WaitFor([&] { return s.ExitStatus() != -1; })) << s.Screen();
+  EXPECT_EQ(s.ExitStatus(), 0);
+}
+
+// Started by a shell without job control (sh -c) from one with it, the
+// program shares the process group of that sh, whose parent can resume
+// them both: Ctrl-Z stops it. (The sh stops at once, so bash may write its
+// "Stopped" before the program has left the alternate screen: the stop
+// itself is what is looked for.)
+TEST(TerminalFront, CtrlZStopsWhereAShellOfTheSessionCanResume) {
+  tmux::Session s("env PS1='$ ' bash --norc --noprofile -i");
+  ASSERT_TRUE(s.WaitForText("$")) << s.Screen();
+  s.Literal("sh -c " + Quote(kProbe + "; echo ENDED"));
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  const int pid = ChildNamed(ChildNamed(s.PanePid(), "sh"), "pcprobe");
+  ASSERT_GT(pid, 0);
+  s.Key("C-z");
+  ASSERT_TRUE(s.WaitFor([&] { return ProcessState(pid) == 'T' && !s.AlternateScreen(); })) << s.Screen();
+  s.Literal("fg");
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor([&] { return s.AlternateScreen(); })) << s.Screen();
+  EXPECT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Key("y");
+  EXPECT_EQ(KeyAfter(s, 1), Word(0x1579));
+  s.Key("C-q");
+  EXPECT_TRUE(s.WaitForText("ENDED")) << s.Screen();
+}
+
 // The pane's rows [top, top + rows) from column left, `cols` wide.
 std::vector<std::string> Window(const std::vector<std::string>& pane, int top, int left, int rows, int cols) {
   std::vector<std::string> out;
@@ -709,16 +776,19 @@ TEST(TerminalFront, RefusesATerminalItCannotUseBeforeTouchingIt) {
   }
 }
 
-// The Linux console has no alternate screen: the last screen stays, with
-// the cursor on its bottom row, as curses programs leave it.
+// The Linux console has no alternate screen: the last frame stays (tmux
+// writes its own line over the cursor's row; exit_screen_test holds the
+// cursor, with the real programs).
 TEST(TerminalFront, WithoutAnAlternateScreenTheLastScreenStays) {
   tmux::Session s(kProbe, "", "linux");
   ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  s.Key("x");
+  ASSERT_EQ(KeyAfter(s, 1), Word(0x2D78));
   s.Key("C-q");
   ASSERT_TRUE(s.WaitForExit());
-  EXPECT_EQ(s.Format("#{cursor_y}"), "24");
-  EXPECT_NE(s.Screen().find("READY"), std::string::npos) << s.Screen();  // tmux's own line scrolled the top away
+  EXPECT_NE(s.Screen().find("KEY 2D78"), std::string::npos) << s.Screen();
+  EXPECT_NE(s.Screen().find("READY"), std::string::npos) << s.Screen();
 }
 
 // CPU time of a process in clock ticks.

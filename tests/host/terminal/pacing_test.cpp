@@ -1,0 +1,170 @@
+// The input policy without a terminal: what reaches the program when, and
+// when the front must wake, as tables of steps on a clock the test sets.
+#include "host/terminal/pacing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/terminal/wait.h"
+
+namespace host {
+namespace {
+
+std::int64_t nowMicros = 0;
+std::int64_t TestMillis() { return nowMicros / 1000; }
+
+enum class Action { Feed, Peek, Block, Quiet };
+
+// At `at` (microseconds) the action happens; then the program takes all it
+// may, which must be `taken`, and the next wake must be `wake`.
+struct Step {
+  std::int64_t at;
+  Action action;
+  std::string bytes;  // for Feed
+  const char* taken;
+  std::int64_t wake;
+};
+
+struct PacingCase {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+// Keys as kWORD, mouse events as mWORD@col,row.
+std::string Describe(const InputEvent& e) {
+  char buf[32];
+  if (e.kind == InputEvent::Kind::Key) std::snprintf(buf, sizeof buf, "k%04X", e.word);
+  else std::snprintf(buf, sizeof buf, "m%02X@%d,%d", e.word, e.col, e.row);
+  return buf;
+}
+
+std::string Sgr(int button, int col, int row, bool press) {
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(col + 1) + ";" + std::to_string(row + 1) +
+         (press ? "M" : "m");
+}
+std::string Press(int col = 9, int row = 4) { return Sgr(0, col, row, true); }
+std::string Release(int col = 9, int row = 4) { return Sgr(0, col, row, false); }
+std::string Drag(int col, int row = 4) { return Sgr(32, col, row, true); }
+std::string Click(int col = 9) { return Press(col) + Release(col); }
+
+constexpr std::int64_t kClick = Pacing::kClickMicros;
+
+void Play(const PacingCase& c) {
+  SCOPED_TRACE(c.name);
+  nowMicros = 0;
+  // The page as the terminal: a report off the page's first ten columns is
+  // not the program's.
+  Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) {
+    return InputEvent{e.kind, static_cast<std::uint16_t>(e.col < 80 ? e.word : 0), e.col, e.row};
+  });
+  for (const Step& s : c.steps) {
+    SCOPED_TRACE(s.at);
+    nowMicros = s.at;
+    switch (s.action) {
+      case Action::Feed: input.Feed(s.bytes); break;
+      case Action::Peek: input.ProgramWaits(false); break;
+      case Action::Block: input.ProgramWaits(true); break;
+      case Action::Quiet: input.Quiet(s.at); break;
+    }
+    std::string taken;
+    for (InputEvent e; input.Next(s.at, e);) taken += (taken.empty() ? "" : " ") + Describe(e);
+    EXPECT_EQ(taken, s.taken);
+    EXPECT_EQ(input.WakeAt(kForever), s.wake);
+  }
+}
+
+TEST(Pacing, ButtonChangesGoAClickApartOnceTheProgramPolled) {
+  const PacingCase cases[] = {
+      {"a press and its release read together",
+       {{0, Action::Feed, Click(), "m02@9,4", kForever},
+        {1000, Action::Peek, "", "", kForever},  // one poll is not enough
+        {2000, Action::Peek, "", "", kClick},
+        {kClick - 1, Action::Quiet, "", "", kClick},
+        {kClick, Action::Quiet, "", "m04@9,4", kForever}}},
+      {"a blocking read counts for every poll",
+       {{0, Action::Feed, Click(), "m02@9,4", kForever},
+        {1000, Action::Block, "", "", kClick},
+        {kClick, Action::Quiet, "", "m04@9,4", kForever}}},
+      {"polls without the time are not enough",
+       {{0, Action::Feed, Click(), "m02@9,4", kForever},
+        {1000, Action::Peek, "", "", kForever},
+        {kClick + 5, Action::Peek, "", "m04@9,4", kForever}}},
+      {"a key after a held change waits for it",
+       {{0, Action::Feed, Click() + "a", "m02@9,4", kForever},
+        {1000, Action::Block, "", "", kClick},
+        {kClick, Action::Quiet, "", "m04@9,4 k1E61", kForever}}},
+      {"moves go at once, those in a row as the last",
+       {{0, Action::Feed, Press() + Drag(10) + Drag(11) + Drag(12) + Release(12), "m02@9,4 m01@12,4", kForever},
+        {1000, Action::Block, "", "", kClick},
+        {kClick, Action::Quiet, "", "m04@12,4", kForever}}},
+      {"a press off the page is no button change",
+       {{0, Action::Feed, Press(90) + Press(), "m02@9,4", kForever}}},
+      {"keys alone are never held",
+       {{0, Action::Feed, "ab", "k1E61 k3062", kForever}}},
+  };
+  for (const PacingCase& c : cases) Play(c);
+}
+
+TEST(Pacing, AHalfReadSequenceWaitsForItsQuietTime) {
+  constexpr std::int64_t kEsc = KeyDecoder::kLocalEscMillis * 1000;
+  const PacingCase cases[] = {
+      {"a lone ESC",
+       {{0, Action::Feed, "\x1b", "", kEsc},
+        {kEsc - 1000, Action::Quiet, "", "", kEsc},
+        {kEsc, Action::Quiet, "", "k011B", kForever}}},
+      {"the rest of the sequence in time",
+       {{0, Action::Feed, "\x1b", "", kEsc}, {kEsc - 1000, Action::Feed, "[A", "k48E0", kForever}}},
+      {"a held change and a half-read sequence: the sooner wakes",
+       {{0, Action::Feed, Click() + "\x1b", "m02@9,4", kEsc},
+        {1000, Action::Block, "", "", kEsc},
+        {kEsc, Action::Quiet, "", "", kClick},
+        {kClick, Action::Quiet, "", "m04@9,4 k011B", kForever}}},
+  };
+  for (const PacingCase& c : cases) Play(c);
+}
+
+// Past kMaxHeldClicks pairs the oldest go; nothing else changes its order.
+TEST(Pacing, AFloodOfClicksIsBoundedAndKeepsItsOrder) {
+  std::string fivePairs;
+  for (int col = 1; col <= 5; ++col) fivePairs += Click(col);
+  const PacingCase cases[] = {
+      {"five clicks in one read: the last two stay",
+       {{0, Action::Feed, fivePairs + "a", "m02@4,4", kForever},
+        {1, Action::Block, "", "", kClick},
+        {kClick, Action::Quiet, "", "m04@4,4", kForever},
+        {kClick + 1, Action::Block, "", "", 2 * kClick},
+        {2 * kClick, Action::Quiet, "", "m02@5,4", kForever},
+        {2 * kClick + 1, Action::Block, "", "", 3 * kClick},
+        {3 * kClick, Action::Quiet, "", "m04@5,4 k1E61", kForever}}},
+      {"a double click read in one piece keeps both",
+       {{0, Action::Feed, Click(1) + Click(2), "m02@1,4", kForever},
+        {1, Action::Block, "", "", kClick},
+        {kClick, Action::Quiet, "", "m04@1,4", kForever},
+        {kClick + 1, Action::Block, "", "", 2 * kClick},
+        {2 * kClick, Action::Quiet, "", "m02@2,4", kForever}}},
+      {"a key among clicks moves up as the older ones go",
+       {{0, Action::Feed, Press(1), "m02@1,4", kForever},
+        {1, Action::Feed, Release(1) + Click(2) + "a" + Click(3) + Click(4), "", kForever},
+        {2, Action::Block, "", "", kClick},
+        {kClick, Action::Quiet, "", "m04@1,4 k1E61", kForever},
+        {kClick + 1, Action::Block, "", "", 2 * kClick},
+        {2 * kClick, Action::Quiet, "", "m02@4,4", kForever}}},
+  };
+  for (const PacingCase& c : cases) Play(c);
+}
+
+TEST(Pacing, TheHeldQueueStaysSmallUnderAnyFlood) {
+  nowMicros = 0;
+  Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; });
+  for (int i = 0; i < 20000; ++i) input.Feed(i % 3 == 0 ? Drag(i % 80) : Click(i % 80));
+  // The held changes, and a move at most before, between and after them.
+  EXPECT_LE(input.Queued().size(), 4 * Pacing::kMaxHeldClicks + 1);
+  input.Feed("z");
+  EXPECT_EQ(Describe(input.Queued().back()), "k2C7A");
+}
+
+}  // namespace
+}  // namespace host
