@@ -352,7 +352,12 @@ bool Open(const Capabilities& terminal, std::string& why) {
     why = "standard output is not a terminal";
     return false;
   }
-  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking: a write the terminal does not take waits in poll, for a
+  // bounded time at a stretch (WriteRaw). A frame's write holds the suspend
+  // signal, and a typed ^Z makes the line discipline throw the pending
+  // output away without waking a writer blocked on a pty: only the next
+  // try finds the room.
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     why = std::string("cannot open /dev/tty: ") + std::strerror(errno);
     return false;

@@ -20,10 +20,11 @@ bool Open(const Capabilities& terminal, std::string& why);
 void Close();
 int Fd();
 
-// Raw mode (but for the suspend key, where a stop can be resumed), alternate screen, application keypad,
-// bracketed paste, mouse reporting left on by others off and ours on if it
-// is on, each where the terminal has it, and the kitty keyboard mode if the
-// terminal knows it; what the program writes to stderr is held from now.
+// Raw mode (but for the suspend key, where a stop can be resumed),
+// alternate screen, application keypad, bracketed paste, mouse reporting
+// left on by others off and ours on if it is on, each where the terminal
+// has it, and the kitty keyboard mode if the terminal knows it; what the
+// program writes to stderr is held from now.
 // Calling it again while up applies all of it again. The terminal's settings
 // for the restore are taken at the first Enter. In the background (another
 // process group has the terminal's foreground) it does nothing and answers
@@ -47,8 +48,9 @@ bool IsUp();
 
 // The terminal's suspend character (Ctrl-Z as a rule), or -1 when it has
 // none or a stop could not be resumed (job::StopCanBeResumed: then it is a
-// key like the others). A keyboard protocol that reports Ctrl keys as sequences keeps the
-// terminal from seeing it, so the front suspends in its place.
+// key like the others). A keyboard protocol that reports Ctrl keys as
+// sequences keeps the terminal from seeing it, so the front suspends in its
+// place.
 int SuspendChar();
 
 // Mouse reporting (1000/1002/1006, where the terminal has a mouse) while the

@@ -45,7 +45,9 @@ char ProcessState(pid_t pid) {
   return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
 }
 
-constexpr const char* kWrite = "1";
+// A frame's write that the terminal does not take: in write, or in the
+// poll for room between two tries. The main loop waits in ppoll.
+bool Writing(const std::string& call) { return call == "1" || call == "7"; }
 constexpr const char* kPpoll = "271";
 
 // Keys typed while nobody reads the terminal: each repaints the history,
@@ -71,9 +73,9 @@ TEST(Signals, CtrlZDuringABlockedFrameWaitsForItsEnd) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     for (;;) {
       const std::string call = SystemCall(program);
-      if (call == kWrite) {
+      if (Writing(call)) {
         std::this_thread::sleep_for(20ms);
-        blocked = SystemCall(program) == kWrite;
+        blocked = Writing(SystemCall(program));
         if (blocked) break;
       }
       if (call == kPpoll && Written(program) > before) break;
@@ -82,7 +84,8 @@ TEST(Signals, CtrlZDuringABlockedFrameWaitsForItsEnd) {
   }
   ASSERT_TRUE(blocked) << "the frames never filled the pty";
   term.Write("\x1a");  // Ctrl-Z, as typed
-  ASSERT_TRUE(term.ReadUntil([&] { return ProcessState(program) == 'T'; }));
+  ASSERT_TRUE(term.ReadUntil([&] { return ProcessState(program) == 'T'; }))
+      << "pcprobe in " << SystemCall(program) << ", state " << ProcessState(program) << ", " << keys << " keys";
   ASSERT_TRUE(term.ReadUntil([&] { return false; }, 200ms) || true);  // all it wrote before the stop
   for (int row = 0; row < 25; ++row) EXPECT_EQ(term.Row(row), std::string(80, ' ')) << "row " << row;
 
