@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/proc_stat.h"
+
 extern char** environ;
 
 namespace tmux {
@@ -143,15 +145,8 @@ int Session::ExitStatus() {
   if (!sig.empty()) return 128 + std::stoi(sig);
   // Under load the server at times marks the pane dead and never reaps its
   // process; the kernel still holds the zombie's status.
-  std::ifstream in("/proc/" + Format("#{pane_pid}") + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
-  // After the name: field 3 is the state, field 52 the wait status.
-  if (f.size() < 50 || f[0] != "Z") return -1;
-  const int code = std::stoi(f[49]);
+  const int code = ReadProcStat(PanePid()).waitStatus;
+  if (code < 0) return -1;
   return WIFEXITED(code) ? WEXITSTATUS(code) : WIFSIGNALED(code) ? 128 + WTERMSIG(code) : -1;
 }
 

@@ -19,7 +19,7 @@
 #include "scene.h"
 #include "shown_cells.h"
 #include "support/terminal_entry.h"
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/pty_child.h"
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace {
 

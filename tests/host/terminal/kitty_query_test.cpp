@@ -17,6 +17,7 @@
 #include <string>
 
 #include "pty_terminal.h"
+#include "support/proc_stat.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ std::size_t Count(const std::string& text, const std::string& piece) {
   std::size_t n = 0;
   for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
   return n;
-}
-
-// The state letter of /proc/PID/stat: T when stopped.
-char ProcessState(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
 }
 
 struct Terminal {
@@ -106,10 +99,10 @@ TEST(KittyQuery, CtrlZInTheProtocolsFormSuspends) {
 
   std::size_t mark = term.Output().size();
   term.Write("\x1b[122;5u");
-  ASSERT_TRUE(term.ReadUntil([&] { return ProcessState(program) == 'T'; }));
+  ASSERT_TRUE(term.ReadUntil([&] { return ReadProcStat(program).state == 'T'; }));
   // Still stopped once read, so written before the stop.
   ASSERT_TRUE(term.ReadUntil([&] { return term.Output().find(kLeaveScreen, mark) != std::string::npos; }));
-  EXPECT_EQ(ProcessState(program), 'T');
+  EXPECT_EQ(ReadProcStat(program).state, 'T');
   const std::size_t pop = term.Output().find(kPop, mark);
   ASSERT_NE(pop, std::string::npos) << "the mode popped before the stop";
   EXPECT_LT(pop, term.Output().find(kLeaveScreen, mark)) << "popped on the alternate screen";
@@ -120,7 +113,7 @@ TEST(KittyQuery, CtrlZInTheProtocolsFormSuspends) {
     const std::string& out = term.Output();
     return out.find(kEnterScreen, mark) != std::string::npos && out.find(kPush, mark) != std::string::npos;
   })) << "the screen and the mode taken back";
-  EXPECT_NE(ProcessState(program), 'T');
+  EXPECT_NE(ReadProcStat(program).state, 'T');
   ASSERT_TRUE(term.ReadUntilRow(24, "READY")) << "repainted";
   // The next key is the second: Ctrl-Z was not one.
   term.Write("y");

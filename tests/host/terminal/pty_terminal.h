@@ -11,7 +11,7 @@
 #include <string>
 
 #include "support/pty_child.h"
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 // pcprobe on a pty: everything it writes is kept and shown on a libvterm
 // screen. It runs as a shell runs a job: in a process group of its own with

@@ -12,7 +12,7 @@
 #include "pc/cp437.h"
 #include "pc/vga_palette.h"
 #include "scene.h"
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 #include "support/terminal_entry.h"
 
 namespace {

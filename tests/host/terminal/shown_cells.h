@@ -7,7 +7,7 @@
 
 #include "host/terminal/capabilities.h"
 #include "scene.h"
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace shown_cells {
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "pty_terminal.h"
+#include "support/proc_stat.h"
 
 namespace {
 
@@ -35,14 +36,6 @@ long long Written(pid_t pid) {
   while (in >> name >> value)
     if (name == "wchar:") return value;
   return -1;
-}
-
-char ProcessState(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  std::getline(in, stat);
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
 }
 
 // A frame's write that the terminal does not take: in write, or in the
@@ -84,8 +77,8 @@ TEST(Signals, CtrlZDuringABlockedFrameWaitsForItsEnd) {
   }
   ASSERT_TRUE(blocked) << "the frames never filled the pty";
   term.Write("\x1a");  // Ctrl-Z, as typed
-  ASSERT_TRUE(term.ReadUntil([&] { return ProcessState(program) == 'T'; }))
-      << "pcprobe in " << SystemCall(program) << ", state " << ProcessState(program) << ", " << keys << " keys";
+  ASSERT_TRUE(term.ReadUntil([&] { return ReadProcStat(program).state == 'T'; }))
+      << "pcprobe in " << SystemCall(program) << ", state " << ReadProcStat(program).state << ", " << keys << " keys";
   ASSERT_TRUE(term.ReadUntil([&] { return false; }, 200ms) || true);  // all it wrote before the stop
   for (int row = 0; row < 25; ++row) EXPECT_EQ(term.Row(row), std::string(80, ' ')) << "row " << row;
 

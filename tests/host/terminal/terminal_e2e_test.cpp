@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "pc/keycodes.h"
+#include "support/proc_stat.h"
 #include "support/pty_child.h"
 #include "support/tmux_session.h"
 
@@ -92,24 +92,6 @@ void ExpectCooked(const std::string& stty) {
   const auto words = SttyWords(stty);
   for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost", "ixon"})
     EXPECT_EQ(words.count(flag), 1u) << flag << " in\n" << stty;
-}
-
-// The pid of the pane's pcprobe when a shell started it.
-int ChildNamed(int parent, const std::string& comm) {
-  DIR* proc = opendir("/proc");
-  int found = -1;
-  while (dirent* e = readdir(proc)) {
-    const int pid = std::atoi(e->d_name);
-    if (pid <= 0) continue;
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    int ppid = 0;
-    std::sscanf(stat.c_str() + close + 2, "%*c %d", &ppid);
-    if (ppid == parent && stat.substr(open + 1, close - open - 1) == comm) found = pid;
-  }
-  closedir(proc);
-  return found;
 }
 
 // Waits for pcprobe's count to reach `count` and gives its last key.
@@ -475,13 +457,6 @@ TEST(TerminalFront, SuspendAndResumeRepaint) {
   EXPECT_TRUE(s.WaitForText("AFTER 0")) << s.Screen();
 }
 
-// The state letter of /proc/PID/stat: T when stopped.
-char ProcessState(int pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-}
-
 // Ctrl-Z, bg and fg from an interactive shell. In the background the program
 // leaves the terminal to the shell, also when told to continue or resized
 // there: it neither draws nor changes modes, and is not stopped for trying.
@@ -504,14 +479,14 @@ TEST(TerminalFront, CtrlZBgAndFgFromAnInteractiveShell) {
     EXPECT_FALSE(s.AlternateScreen());
     s.Literal("bg");
     s.Key("Enter");
-    ASSERT_TRUE(s.WaitFor([&] { return ProcessState(pid) != 'T'; })) << s.Screen();
+    ASSERT_TRUE(s.WaitFor([&] { return ReadProcStat(pid).state != 'T'; })) << s.Screen();
     kill(pid, SIGCONT);
     kill(pid, SIGWINCH);
     s.Literal("jobs; printf 'JOBS-%s\\n' LISTED");
     s.Key("Enter");
     ASSERT_TRUE(s.WaitForText("JOBS-LISTED")) << s.Screen();
     EXPECT_NE(s.Screen().find("Running"), std::string::npos) << s.Screen();
-    EXPECT_FALSE(s.WaitFor([&] { return s.AlternateScreen() || ProcessState(pid) == 'T'; }, 500ms)) << s.Screen();
+    EXPECT_FALSE(s.WaitFor([&] { return s.AlternateScreen() || ReadProcStat(pid).state == 'T'; }, 500ms)) << s.Screen();
     EXPECT_EQ(s.Screen().find("PCPROBE"), std::string::npos) << s.Screen();
     s.Literal("fg");
     s.Key("Enter");
@@ -556,7 +531,7 @@ TEST(TerminalFront, CtrlZStopsWhereAShellOfTheSessionCanResume) {
   const int pid = ChildNamed(ChildNamed(s.PanePid(), "sh"), "pcprobe");
   ASSERT_GT(pid, 0);
   s.Key("C-z");
-  ASSERT_TRUE(s.WaitFor([&] { return ProcessState(pid) == 'T' && !s.AlternateScreen(); })) << s.Screen();
+  ASSERT_TRUE(s.WaitFor([&] { return ReadProcStat(pid).state == 'T' && !s.AlternateScreen(); })) << s.Screen();
   s.Literal("fg");
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor([&] { return s.AlternateScreen(); })) << s.Screen();
@@ -791,27 +766,14 @@ TEST(TerminalFront, WithoutAnAlternateScreenTheLastScreenStays) {
   EXPECT_NE(s.Screen().find("READY"), std::string::npos) << s.Screen();
 }
 
-// CPU time of a process in clock ticks.
-long CpuTicks(int pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  std::istringstream in(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && in >> field; ++i) {  // fields 14 and 15
-    if (i == 14) utime = std::stol(field);
-    if (i == 15) stime = std::stol(field);
-  }
-  return utime + stime;
-}
-
 void MeasureIdle(const std::string& args) {
   tmux::Session s(kProbe + args);
   ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
   const int pid = s.PanePid();
-  const long before = CpuTicks(pid);
+  const long before = ReadProcStat(pid).cpuTicks;
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(5s);  // the measurement itself: five idle seconds
-  const long ticks = CpuTicks(pid) - before;
+  const long ticks = ReadProcStat(pid).cpuTicks - before;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double percent = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
   std::printf("idle CPU%s: %.2f %% of one core over %.1f s\n", args.c_str(), percent, seconds);

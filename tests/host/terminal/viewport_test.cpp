@@ -18,7 +18,7 @@
 #include "pc/cp437.h"
 #include "scene.h"
 #include "support/terminal_entry.h"
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace xterm_print {
 

@@ -15,7 +15,7 @@
 #include "host/headless/headless.h"
 #include "host/terminal/renderer.h"
 #include "host/terminal/visible_page.h"
-#include "host/terminal/vterm_screen.h"
+#include "support/vterm_screen.h"
 #include "pc/cp437.h"
 #include "pc/vga_palette.h"
 #include "support/terminal_entry.h"

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "support/proc_stat.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -36,17 +37,7 @@ class KeyProbe : public ::testing::Test {
   }
 
   // The probe's user and system CPU time so far, in clock ticks.
-  long CpuTicks() {
-    std::ifstream stat("/proc/" + std::to_string(probe->PanePid()) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));  // past the command name
-    std::string skip;
-    for (int i = 3; i < 14; ++i) fields >> skip;
-    long user = 0, system = 0;
-    fields >> user >> system;
-    return user + system;
-  }
+  long CpuTicks() { return ReadProcStat(probe->PanePid()).cpuTicks; }
 
   std::unique_ptr<tmux::Session> probe;
 };

@@ -1,4 +1,4 @@
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 #include <vterm.h>
 
