@@ -3,8 +3,8 @@
 #   bin/torvadesk, bin/torvadesk-demo, bin/torvadesk-station   the programs
 #   libexec/torvadesk/SETUP.EXE                                 the setup program,
 #       linked into a station directory by torvadesk-station
-#   share/man/man1/                                             the man pages, gzipped
 #   share/doc/torvadesk/{copyright,changelog.gz}                the package's copyright and changelog
+#   share/man/man1/                                             the man pages
 #   include/torvadesk/{pc,host,toolkit,windows}/                the toolkit's headers
 #   lib/libtorvadesk_*.a, lib/cmake/torvadesk/                  its libraries and CMake package
 #
