@@ -3,6 +3,7 @@
 #   bin/torvadesk, bin/torvadesk-demo, bin/torvadesk-station   the programs
 #   libexec/torvadesk/SETUP.EXE                                 the setup program,
 #       linked into a station directory by torvadesk-station
+#   share/doc/torvadesk/{copyright,changelog.gz}                the package's copyright and changelog
 #   share/man/man1/                                             the man pages
 #   include/torvadesk/{pc,host,toolkit,windows}/                the headers a program on the toolkit includes
 #   lib/libtorvadesk_*.a, lib/cmake/torvadesk/                  its libraries and CMake package
@@ -22,6 +23,10 @@ install(TARGETS torvadesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT 
 install(TARGETS setup RUNTIME DESTINATION ${TORVA_LIBEXEC_DIR} COMPONENT runtime)
 install(PROGRAMS $<TARGET_FILE:demo> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME torvadesk-demo
         COMPONENT runtime)
+# install(PROGRAMS) does not strip as install(TARGETS) does under --strip.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/torvadesk-demo\")
+endif()" COMPONENT runtime)
 
 # torvadesk-station finds SETUP.EXE relative to where it is installed, so the
 # tree can be moved (and the Debian package's /usr works as any prefix).
@@ -110,15 +115,54 @@ install(FILES ${PROJECT_BINARY_DIR}/torvadeskConfig.cmake ${PROJECT_BINARY_DIR}/
         DESTINATION ${TORVA_PACKAGE_DIR} COMPONENT development)
 
 # --- the Debian package: the programs and their man pages --------------------
+#
+# cmake/debian/changelog: the package's changelog, newest entry first; that
+# entry's version must be the project's, and whoever signs it is the
+# package's maintainer unless TORVA_PACKAGE_MAINTAINER names another.
+# cmake/debian/copyright.in: the copyright file, with the licence of LICENSE.
+
+set(TORVA_DEBIAN_DIR ${CMAKE_CURRENT_LIST_DIR}/debian)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${TORVA_DEBIAN_DIR}/changelog ${TORVA_DEBIAN_DIR}/copyright.in ${PROJECT_SOURCE_DIR}/LICENSE)
+file(STRINGS ${TORVA_DEBIAN_DIR}/changelog changelog_lines)
+list(GET changelog_lines 0 newest_entry)
+if(NOT newest_entry MATCHES "^torvadesk \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog: the newest entry is not for ${PROJECT_VERSION}: ${newest_entry}")
+endif()
+list(FILTER changelog_lines INCLUDE REGEX "^ -- ")
+list(GET changelog_lines 0 newest_signature)
+string(REGEX REPLACE "^ -- (.*>)  .*$" "\\1" newest_signer "${newest_signature}")
+set(TORVA_PACKAGE_MAINTAINER "${newest_signer}" CACHE STRING
+    "The Debian package's maintainer, \"Name <address>\" (default: who signs the changelog's newest entry)")
+
+# The copyright file's licence paragraph: LICENSE indented, blank lines as " .".
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
+set(TORVA_LICENSE_TEXT)
+foreach(line IN LISTS license_lines)
+  if(line STREQUAL "")
+    set(line ".")
+  endif()
+  string(APPEND TORVA_LICENSE_TEXT " ${line}\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" TORVA_LICENSE_TEXT "${TORVA_LICENSE_TEXT}")
+configure_file(${TORVA_DEBIAN_DIR}/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+set(changelog_gz ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+  COMMAND gzip -9nc ${TORVA_DEBIAN_DIR}/changelog > ${changelog_gz}
+  DEPENDS ${TORVA_DEBIAN_DIR}/changelog VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${changelog_gz})
+install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT runtime)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME torvadesk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "TORVA DESK maintainers <torvadesk@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TORVA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front end of a packet-radio station for text terminals")
-set(CPACK_PACKAGE_DESCRIPTION "The launcher torvadesk starts the station's programs; its setup\
- program keeps the call sign and COM port in SETUP.CFG. Both run in an\
- 80 x 25 text screen in any xterm-like terminal, tmux or the Linux console.")
+# CPack puts the summary before it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The launcher torvadesk starts the station's programs; its setup program
+keeps the call sign and COM port in SETUP.CFG. Both run in an 80 x 25 text
+screen in any xterm-like terminal, tmux or the Linux console.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime)
@@ -126,4 +170,6 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME torvadesk)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs without their debug symbols (4.8 MB of the launcher's 5 MB).
+set(CPACK_STRIP_FILES ON)
 include(CPack)
