@@ -39,6 +39,20 @@ constexpr int NearestAnsi(std::uint32_t rgb) {
   return best;
 }
 
+// The sixteen-colour forms of SGR as a terminal reads them: 30-37 and 90-97
+// set the foreground's ANSI index, 40-47 and 100-107 the background's, 39 and
+// 49 the terminal's default (-1). False for any other parameter.
+constexpr bool ApplyAnsiColour(int parameter, int& fg, int& bg) {
+  if (parameter >= 30 && parameter <= 37) fg = parameter - 30;
+  else if (parameter >= 90 && parameter <= 97) fg = parameter - 90 + 8;
+  else if (parameter == 39) fg = -1;
+  else if (parameter >= 40 && parameter <= 47) bg = parameter - 40;
+  else if (parameter >= 100 && parameter <= 107) bg = parameter - 100 + 8;
+  else if (parameter == 49) bg = -1;
+  else return false;
+  return true;
+}
+
 // The 256-colour index of 16-255 nearest to the VGA colour of an ANSI index.
 constexpr int NearestIndex256(int ansi) {
   int best = 16;

@@ -19,12 +19,7 @@ void ApplySgr(const std::string& params, PaneCell& pen) {
     if (v == 0) pen = PaneCell{};
     else if (v == 5) pen.blink = true;
     else if (v == 25) pen.blink = false;
-    else if (v >= 30 && v <= 37) pen.fg = v - 30;
-    else if (v >= 90 && v <= 97) pen.fg = v - 90 + 8;
-    else if (v == 39) pen.fg = -1;
-    else if (v >= 40 && v <= 47) pen.bg = v - 40;
-    else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
-    else if (v == 49) pen.bg = -1;
+    else if (dos_colours::ApplyAnsiColour(v, pen.fg, pen.bg)) continue;
     else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
       const int index = p[i + 2];
       (v == 38 ? pen.fg : pen.bg) = index < 16 ? index : dos_colours::NearestAnsi(dos_colours::RgbOf256(index));

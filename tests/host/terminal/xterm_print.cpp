@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "pc/cp437.h"
+#include "support/dos_colours.h"
 
 namespace xterm_print {
 namespace {
@@ -64,12 +65,7 @@ void ApplySgr(std::string_view list, TermCell& pen) {
     else if (v == 24) pen.underline = false;
     else if (v == 25) pen.blink = false;
     else if (v == 27) pen.reverse = false;
-    else if (v >= 30 && v <= 37) pen.fg = v - 30;
-    else if (v >= 90 && v <= 97) pen.fg = v - 90 + 8;
-    else if (v == 39) pen.fg = -1;
-    else if (v >= 40 && v <= 47) pen.bg = v - 40;
-    else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
-    else if (v == 49) pen.bg = -1;
+    else if (dos_colours::ApplyAnsiColour(v, pen.fg, pen.bg)) continue;
     else if (v == 38) i += ExtendedColour(params, i, pen.fg, pen.fgRgb);
     else if (v == 48) i += ExtendedColour(params, i, pen.bg, pen.bgRgb);
   }
