@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -444,8 +445,12 @@ TEST_F(LauncherE2E, AHangUpDuringAChildEndsTheLauncher) {
   });
   ASSERT_TRUE(shell.Started());
   pid_t launcher = 0, child = 0;
-  const auto drain = [](std::string_view) {};
-  ASSERT_TRUE(shell.ReadUntil([&] { return (launcher = ChildOf(shell.Pid(), "torvadesk")) > 0; }, drain, 10s));
+  std::string shown;
+  const auto drain = [&shown](std::string_view bytes) { shown += bytes; };
+  // Keys typed before the menu is up would go to the terminal's cooked line.
+  ASSERT_TRUE(shell.ReadUntil([&] { return shown.find("QUIT") != std::string::npos; }, drain, 10s));
+  launcher = ChildOf(shell.Pid(), "torvadesk");
+  ASSERT_GT(launcher, 0);
   shell.Write("\t");
   shell.Write("\r");
   ASSERT_TRUE(shell.ReadUntil([&] { return (child = ChildOf(launcher, "SETUP.EXE")) > 0; }, drain, 10s));
@@ -453,13 +458,20 @@ TEST_F(LauncherE2E, AHangUpDuringAChildEndsTheLauncher) {
   shell.HangUp();
   int status = 0;
   pid_t ended = 0;
-  // Not this test's child (ECHILD) until the shell is gone.
-  for (int i = 0; i < 500 && (ended = waitpid(launcher, &status, WNOHANG)) != launcher; ++i)
-    std::this_thread::sleep_for(20ms);
-  if (ended != launcher) kill(launcher, SIGKILL);
+  // Not this test's child (ECHILD) until the shell is gone; where the
+  // launcher ends first, the dying shell may reap it, and it is just gone.
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    ended = waitpid(launcher, &status, WNOHANG);
+    gone = ended == launcher || (ended < 0 && kill(launcher, 0) != 0 && errno == ESRCH);
+    if (!gone) std::this_thread::sleep_for(20ms);
+  }
+  if (!gone) kill(launcher, SIGKILL);
   prctl(PR_SET_CHILD_SUBREAPER, 0);
-  ASSERT_EQ(ended, launcher) << "the launcher still ran 10 s after the hang-up";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status;
+  ASSERT_TRUE(gone) << "the launcher still ran 10 s after the hang-up";
+  if (ended == launcher) {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status;
+  }
   EXPECT_NE(kill(child, 0), 0) << "setup still runs";
 }
 
