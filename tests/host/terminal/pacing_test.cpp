@@ -180,6 +180,25 @@ constexpr std::int64_t kFirst = Pacing::kFirstAnswerMicros;
 constexpr std::int64_t kBound =
     Pacing::kAnswerMarginMicros + static_cast<std::int64_t>(kFrameBytes) * 1000000 / Pacing::kSlowBytesPerSecond;
 
+std::string FrameState(bool shown, bool asked, std::int64_t showAt, std::int64_t wake) {
+  return std::string(shown ? "shown" : "held") + (asked ? " asked" : "") + " show at " + std::to_string(showAt) +
+         " wake at " + std::to_string(wake);
+}
+
+// What the front does at a step: whether a frame went. The program takes
+// the keys that came.
+bool FrameStepHappens(Pacing& input, const FrameStep& s) {
+  bool shown = false;
+  switch (s.action) {
+    case FrameAction::Show: shown = input.MayShow(s.at); break;
+    case FrameAction::Answer: input.Feed("\x1b[0n"); shown = input.FrameMayGo(s.at); break;
+    case FrameAction::Feed: input.Feed(s.bytes); shown = input.FrameMayGo(s.at); break;
+  }
+  for (InputEvent e; input.Next(s.at, e);) {
+  }
+  return shown;
+}
+
 void PlayFrames(const FrameCase& c) {
   SCOPED_TRACE(c.name);
   nowMicros = 0;
@@ -187,20 +206,12 @@ void PlayFrames(const FrameCase& c) {
   for (const FrameStep& s : c.steps) {
     SCOPED_TRACE(s.at);
     nowMicros = s.at;
-    bool shown = false;
-    switch (s.action) {
-      case FrameAction::Show: shown = input.MayShow(s.at); break;
-      case FrameAction::Answer: input.Feed("\x1b[0n"); shown = input.FrameMayGo(s.at); break;
-      case FrameAction::Feed: input.Feed(s.bytes); shown = input.FrameMayGo(s.at); break;
-    }
-    for (InputEvent e; input.Next(s.at, e);) {
-    }
+    const bool shown = FrameStepHappens(input, s);
     const bool asked = shown && input.AsksAfterFrame();
     if (asked) input.Asked(s.at, kFrameBytes);
-    EXPECT_EQ(shown, s.shown);
-    EXPECT_EQ(asked, s.asked);
-    EXPECT_EQ(input.ShowAt(), s.showAt);
-    EXPECT_EQ(input.WakeAt(kForever), s.showAt);
+    // The wait wakes when a held frame may go at the latest.
+    EXPECT_EQ(FrameState(shown, asked, input.ShowAt(), input.WakeAt(kForever)),
+              FrameState(s.shown, s.asked, s.showAt, s.showAt));
   }
 }
 
