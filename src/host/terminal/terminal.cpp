@@ -137,7 +137,8 @@ class TerminalFront final : public pc::Front {
   // dropped, as leaving the screen drops them.
   void AwaitAnswer() {
     while (tty::IsUp() && !input_.Answered(NowMicros())) {
-      if (WaitFor(tty::Fd(), -1, input_.AnswerDue()).input) ReadInput(false);
+      // A terminal that is gone answers nothing: the way out goes on.
+      if (WaitFor(tty::Fd(), -1, input_.AnswerDue()).input && !ReadInput(false)) return;
     }
   }
 
@@ -191,7 +192,7 @@ class TerminalFront final : public pc::Front {
   // what may go to the program goes. True when something did.
   bool TakeInput(const Woken& woken) {
     if (woken.input) {
-      ReadInput(true);
+      if (!ReadInput(true)) tty::HangUp();
     } else if (!woken.signals) {
       if (Raise()) ShowOrPause();
       input_.Quiet(NowMicros());
@@ -218,7 +219,7 @@ class TerminalFront final : public pc::Front {
         HandleSignals(tty::TakeEvents());
         Show();
       }
-      if (woken.input) ReadInput(false);
+      if (woken.input && !ReadInput(false)) tty::HangUp();
       if (input_.FrameMayGo(NowMicros())) Show();
     }
     input_.Decoder().Reset();  // nor what was begun then
@@ -262,18 +263,17 @@ class TerminalFront final : public pc::Front {
   }
 
   // The terminal's bytes, for the program or (while it is held) swallowed;
-  // a terminal that is gone ends the program as a hang-up would, also where
-  // hang-ups are ignored.
-  void ReadInput(bool forProgram) {
+  // false when the terminal is gone, which ends the program as a hang-up
+  // would (tty::HangUp), also where hang-ups are ignored.
+  bool ReadInput(bool forProgram) {
     char buf[4096];
     const ssize_t n = read(tty::Fd(), buf, sizeof buf);
     if (n > 0) {
       const std::string_view bytes(buf, static_cast<std::size_t>(n));
       forProgram ? input_.Feed(bytes) : input_.Swallow(bytes);
-      return;
+      return true;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    tty::HangUp();
+    return n < 0 && (errno == EINTR || errno == EAGAIN);
   }
 
   // Into the keyboard buffer and the mouse driver, in order, as the policy
