@@ -15,7 +15,9 @@ class Front {
   // then bring input: key words into the keyboard buffer, mouse events into
   // the driver. `block`: wait until something came; otherwise return as soon
   // as something came or at the next timer tick (NextTickMicros), when what
-  // the program can see of the clock changes.
+  // the program can see of the clock changes; where it has not read the
+  // clock since its last look (TakeClockRead), nothing it sees changes with
+  // time, and a front may wait for input alone.
   virtual void WaitForInput(bool block) = 0;
 
   // The program spins on the clock and found it where it was: show the

@@ -437,6 +437,7 @@ void KeyDecoder::DispatchCsi(unsigned char final, std::vector<InputEvent>& out) 
     case '$': Key(TildeWord(first, mods | kShift), out); return;
     case '@': Key(TildeWord(first, mods | kCtrl | kShift), out); return;
     case 'Z': Key(key::kShiftTab, out); return;
+    case 'n': ++replies_.statusReports; return;  // no key ends in n
     case 'u': Key(KittyWord(first, mods), out); return;
     case 'a': case 'b': case 'c': case 'd': Key(RxvtArrowWord(final, mods | kShift), out); return;
     default:

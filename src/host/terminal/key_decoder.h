@@ -76,6 +76,7 @@ class KeyDecoder {
   struct Replies {
     bool kittyFlags = false;         // CSI ? flags u: knows the kitty keyboard protocol
     bool deviceAttributes = false;  // CSI ? ... c: primary device attributes
+    std::uint64_t statusReports = 0;  // CSI ... n: answers to CSI 5 n, counted
   };
   const Replies& SeenReplies() const { return replies_; }
 

@@ -18,7 +18,20 @@ std::uint16_t ReleaseOf(std::uint16_t press) { return static_cast<std::uint16_t>
 
 }  // namespace
 
-void Pacing::ProgramWaits(bool block) { polls_ = block ? kPollsPerButtonChange : polls_ + 1; }
+void Pacing::ProgramWaits(bool block) {
+  polls_ = block ? kPollsPerButtonChange : polls_ + 1;
+  peekedAgain_ = !block && peeked_;
+  peeked_ = !block;
+}
+
+void Pacing::ProgramTookKey(std::int64_t now) {
+  lastGiven_ = now;
+  peeked_ = peekedAgain_ = false;
+}
+
+bool Pacing::PeekWaitsForInput(std::int64_t now, bool clockRead) const {
+  return peekedAgain_ && !clockRead && now >= lastGiven_ + kSettleMicros && !WaitsForPolls();
+}
 
 void Pacing::Feed(std::string_view bytes) {
   decoded_.clear();
@@ -88,11 +101,40 @@ bool Pacing::Next(std::int64_t now, InputEvent& event) {
   }
   event = first;
   queue_.pop_front();
+  lastGiven_ = now;
+  peeked_ = peekedAgain_ = false;
   return true;
+}
+
+void Pacing::Asked(std::int64_t now, std::size_t bytes) {
+  ++asked_;
+  answerDue_ = now + (answeredOnce_ ? kAnswerMarginMicros + static_cast<std::int64_t>(bytes) * 1000000 / kSlowBytesPerSecond
+                                    : kFirstAnswerMicros);
+}
+
+bool Pacing::Answered(std::int64_t now) {
+  const std::uint64_t answers = decoder_.SeenReplies().statusReports;
+  if (answers >= asked_) {
+    // Also an answer after the time was over: it does answer.
+    answeredOnce_ = answeredOnce_ || answers > 0;
+    asked_ = answers;
+    asking_ = true;
+    return true;
+  }
+  if (!asking_) return true;
+  if (now < answerDue_) return false;
+  asking_ = false;  // it does not answer
+  return true;
+}
+
+bool Pacing::MayShow(std::int64_t now) {
+  frameHeld_ = !Answered(now);
+  return !frameHeld_;
 }
 
 std::int64_t Pacing::WakeAt(std::int64_t deadline) const {
   std::int64_t wake = deadline;
+  wake = Sooner(wake, ShowAt());
   if (decoder_.Pending()) wake = Sooner(wake, decoder_.FlushDue() * 1000);
   if (!queue_.empty() && polls_ >= kPollsPerButtonChange) wake = Sooner(wake, nextButtonChange_);
   return wake;

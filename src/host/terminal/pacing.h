@@ -1,7 +1,8 @@
 // When the terminal's input goes to the program, and when the front must
-// wake for it: the decoder, the queue of what it decoded, and the pacing of
-// mouse button changes, as a plain policy told the time (microseconds on
-// the PC's monotonic clock) that never touches a terminal.
+// wake for it: the decoder, the queue of what it decoded, the pacing of
+// mouse button changes, and when the next frame may go (one frame in
+// flight), as a plain policy told the time (microseconds on the PC's
+// monotonic clock) that never touches a terminal.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/wait.h"
 
 namespace host {
 
@@ -41,6 +43,19 @@ class Pacing {
   // The program looked for input: a peek, or a blocking read, which says it
   // has done with what it was given.
   void ProgramWaits(bool block);
+  // The program took a key out of the keyboard buffer at `now`.
+  void ProgramTookKey(std::int64_t now);
+
+  // A peek that finds nothing may wait for input alone (no timer tick ends
+  // it) when nothing the program sees changes but by input: it peeks again
+  // with nothing taken since (a single look may be a flush of the type-ahead
+  // buffer, with work to follow), `clockRead` is false (it has not read the
+  // clock since its last look), nothing went to it for kSettleMicros (the
+  // mouse driver's handler sets words the program reads when its controls
+  // get to them, some looks later), and no button change waits for its
+  // next look.
+  static constexpr std::int64_t kSettleMicros = 1000000;
+  bool PeekWaitsForInput(std::int64_t now, bool clockRead) const;
 
   // The terminal's bytes: what they complete is queued, mouse moves in a
   // row as the last of them.
@@ -62,15 +77,53 @@ class Pacing {
   std::int64_t WakeAt(std::int64_t deadline) const;
   // A sequence is half read: a wait for input waits for its end.
   bool Pending() const { return decoder_.Pending(); }
+  // A button change waits for the program to poll again.
+  bool WaitsForPolls() const { return !queue_.empty() && polls_ < kPollsPerButtonChange; }
 
   // What is queued, oldest first.
   const std::deque<InputEvent>& Queued() const { return queue_; }
+
+  // One frame in flight: after a frame the front asks the terminal for its
+  // status (CSI 5 n), whose answer comes back only once the terminal has
+  // taken in all before it, whatever the buffers between, and writes no
+  // further frame until the answer came; the next frame then shows the page
+  // as it is by then. A terminal that answered before and does not answer
+  // within the time the frame's bytes take at kSlowBytesPerSecond plus
+  // kAnswerMarginMicros, or one that has not answered yet and does not
+  // within kFirstAnswerMicros, is taken not to answer: the front stops
+  // asking, and frames go as the page changes. An answer that comes after
+  // all (a slow line's first, or a line slower still) starts the asking
+  // again. So a terminal that never answers holds back one frame, briefly.
+  static constexpr std::int64_t kSlowBytesPerSecond = 120;  // 1200 baud
+  static constexpr std::int64_t kAnswerMarginMicros = 2000000;
+  static constexpr std::int64_t kFirstAnswerMicros = 200000;
+  static constexpr std::string_view kStatusQuery = "\x1b[5n";
+
+  // The front asks after the frame it is about to write.
+  bool AsksAfterFrame() const { return asking_; }
+  // A frame of `bytes` bytes, the question after it included, was written at `now`.
+  void Asked(std::int64_t now, std::size_t bytes);
+  // The front would write a frame at `now`: true when it may. When it may
+  // not, the frame is held, and FrameMayGo says when it may.
+  bool MayShow(std::int64_t now);
+  // A frame was held and may go now.
+  bool FrameMayGo(std::int64_t now) { return frameHeld_ && MayShow(now); }
+  // The frame written last has its answer, or the time for it is over.
+  bool Answered(std::int64_t now);
+  // When the time for the answer is over (kForever: no frame is waiting for one).
+  std::int64_t AnswerDue() const { return InFlight() ? answerDue_ : kForever; }
+  // When a held frame may go at the latest (kForever: none is held).
+  std::int64_t ShowAt() const { return frameHeld_ ? AnswerDue() : kForever; }
+  // The terminal was left meanwhile (a stop): an answer still owed went
+  // elsewhere.
+  void ForgetQuestion() { asked_ = decoder_.SeenReplies().statusReports; }
 
  private:
   void Add(const std::vector<InputEvent>& events);
   void Add(const InputEvent& event);
   bool DropOldestClick();
   std::size_t HeldButtonChanges() const;
+  bool InFlight() const { return asking_ && decoder_.SeenReplies().statusReports < asked_; }
 
   KeyDecoder decoder_;
   ToPage toPage_;
@@ -78,6 +131,14 @@ class Pacing {
   std::vector<InputEvent> decoded_;
   std::int64_t nextButtonChange_ = 0;
   int polls_ = kPollsPerButtonChange;
+  bool peeked_ = false, peekedAgain_ = false;  // the last looks were peeks, with nothing taken since
+  std::int64_t lastGiven_ = 0;  // when the program last got an event or took a key
+  // The questions asked after frames; their answers are the decoder's count.
+  std::uint64_t asked_ = 0;
+  bool asking_ = true;
+  bool answeredOnce_ = false;
+  bool frameHeld_ = false;
+  std::int64_t answerDue_ = 0;
 };
 
 }  // namespace host

@@ -58,16 +58,18 @@ class TerminalFront final : public pc::Front {
   }
 
   void WaitForInput(bool block) override {
+    NoteKeysTaken();
     input_.ProgramWaits(block);
+    const std::int64_t peekEnd = PeekEnd();
     ShowOrPause();
     if (Deliver()) return;  // what an earlier wait held back
-    Wait(block ? kForever : pc::NextTickMicros(), true);
+    block ? Wait(kForever, Until::Input) : Wait(peekEnd, Until::InputOrChange);
   }
 
   void PassTime(std::int64_t micros) override {
     ShowOrPause();
     Deliver();
-    Wait(micros, false);
+    Wait(micros, Until::Deadline);
   }
 
   void PortWritten(std::uint16_t port, std::uint8_t value) override {
@@ -101,6 +103,7 @@ class TerminalFront final : public pc::Front {
   // so that the shell's prompt starts there.
   void End() {
     if (!tty::IsUp()) return;
+    AwaitAnswer();
     PageView page = VisiblePage(wrappedPage_);
     if (page.cursor.shape == CursorShape::Hidden) page.cursor.shape = CursorShape::Underline;
     tty::Write(viewport_.Frame(page));
@@ -108,10 +111,13 @@ class TerminalFront final : public pc::Front {
   }
 
  private:
-  // One write: a change of mouse reporting and the changed cells.
-  void Show() {
+  // One write: a change of mouse reporting and the changed cells, once the
+  // terminal has taken in the frame before (Pacing::MayShow), and after them
+  // the question whose answer says it has taken in this one. `ask` false:
+  // the terminal goes to others next, who must not get the answer.
+  void Show(bool ask = true) {
     Raise();
-    if (!tty::IsUp()) return;
+    if (!tty::IsUp() || (ask && !input_.MayShow(NowMicros()))) return;
     std::string bytes;
     const bool wanted = mouse::ReportingWanted();
     if (wanted != mouseOn_) {
@@ -119,23 +125,57 @@ class TerminalFront final : public pc::Front {
       mouseOn_ = wanted;
     }
     bytes += viewport_.Frame(VisiblePage(wrappedPage_));
-    if (!bytes.empty()) tty::Write(bytes);
+    if (bytes.empty()) return;
+    ask = ask && input_.AsksAfterFrame();
+    if (ask) bytes += Pacing::kStatusQuery;
+    tty::Write(bytes);
+    if (ask) input_.Asked(NowMicros(), bytes.size());
   }
 
-  // Takes input until the clock reaches `deadline` (kForever: no end).
-  // `untilInput`: return as soon as something reached the program, or in a
-  // timed wait the terminal changed (resized, resumed); a key sequence still
-  // being read is waited for.
-  void Wait(std::int64_t deadline, bool untilInput) {
+  // Before the terminal goes to others: the answer to the last frame's
+  // question, or the end of the time for it. Keys typed meanwhile are
+  // dropped, as leaving the screen drops them.
+  void AwaitAnswer() {
+    while (tty::IsUp() && !input_.Answered(NowMicros())) {
+      // A terminal that is gone answers nothing: the way out goes on.
+      if (WaitFor(tty::Fd(), -1, input_.AnswerDue()).input && !ReadInput(false)) return;
+    }
+  }
+
+  void NoteKeysTaken() {
+    if (const std::uint64_t taken = keyboard::Activity(); taken != keysTaken_) {
+      keysTaken_ = taken;
+      input_.ProgramTookKey(NowMicros());
+    }
+  }
+
+  // The end of a peek that finds nothing: none where the policy says the
+  // program waits for input alone (Pacing::PeekWaitsForInput), else the
+  // next timer tick.
+  std::int64_t PeekEnd() {
+    return input_.PeekWaitsForInput(NowMicros(), pc::TakeClockRead()) ? kForever : pc::NextTickMicros();
+  }
+
+  // What ends a wait besides its deadline (kForever: none): something that
+  // reached the program, or also a change of the terminal (resized, resumed).
+  // A key sequence still being read is waited for.
+  enum class Until { Deadline, Input, InputOrChange };
+
+  // Takes input until the clock reaches `deadline`, or `until` says.
+  void Wait(std::int64_t deadline, Until until) {
     for (;;) {
       const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, tty::EventFd(), WakeAt(deadline));
       if (woken.signals) {
         HandleSignals(tty::TakeEvents());
         ShowOrPause();
-        if (untilInput && deadline != kForever) return;
+        if (until == Until::InputOrChange) return;
       }
-      if (TakeInput(woken) && untilInput) return;
-      if (deadline != kForever && NowMicros() >= deadline && !(untilInput && input_.Pending())) return;
+      const bool delivered = TakeInput(woken);
+      // A button change waits for the program's next look: a peek ends at the tick.
+      if (until == Until::InputOrChange && input_.WaitsForPolls()) deadline = Sooner(deadline, pc::NextTickMicros());
+      if (input_.FrameMayGo(NowMicros())) ShowOrPause();
+      if (delivered && until != Until::Deadline) return;
+      if (deadline != kForever && NowMicros() >= deadline && !(until != Until::Deadline && input_.Pending())) return;
     }
   }
 
@@ -152,7 +192,7 @@ class TerminalFront final : public pc::Front {
   // what may go to the program goes. True when something did.
   bool TakeInput(const Woken& woken) {
     if (woken.input) {
-      ReadInput(true);
+      if (!ReadInput(true)) tty::HangUp();
     } else if (!woken.signals) {
       if (Raise()) ShowOrPause();
       input_.Quiet(NowMicros());
@@ -172,20 +212,22 @@ class TerminalFront final : public pc::Front {
     if (!viewport_.Paused()) return;
     while (viewport_.Paused()) {
       // In the background, the foreground is looked for at every tick, as in Wait.
-      const Woken woken =
-          WaitFor(tty::IsUp() ? tty::Fd() : -1, tty::EventFd(), tty::IsUp() ? kForever : pc::NextTickMicros());
+      const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, tty::EventFd(),
+                                  tty::IsUp() ? input_.ShowAt() : pc::NextTickMicros());
       if (Raise()) Show();
       if (woken.signals) {
         HandleSignals(tty::TakeEvents());
         Show();
       }
-      if (woken.input) ReadInput(false);
+      if (woken.input && !ReadInput(false)) tty::HangUp();
+      if (input_.FrameMayGo(NowMicros())) Show();
     }
     input_.Decoder().Reset();  // nor what was begun then
   }
 
   void HandOver() {
-    Show();
+    AwaitAnswer();
+    Show(false);
     ours_ = false;
     tty::Leave();
   }
@@ -215,23 +257,23 @@ class TerminalFront final : public pc::Front {
   // the screen goes up again, painted in full.
   void HandleSignals(int events) {
     if (!ours_) return;  // taken back in full when the child is done
+    if (events & tty::kResumed) input_.ForgetQuestion();  // its answer went to the shell, if anywhere
     if ((events & tty::kResumed) && tty::Enter()) FitToTerminal();
     if ((events & tty::kResized) && tty::IsUp()) FitToTerminal();
   }
 
   // The terminal's bytes, for the program or (while it is held) swallowed;
-  // a terminal that is gone ends the program as a hang-up would, also where
-  // hang-ups are ignored.
-  void ReadInput(bool forProgram) {
+  // false when the terminal is gone, which ends the program as a hang-up
+  // would (tty::HangUp), also where hang-ups are ignored.
+  bool ReadInput(bool forProgram) {
     char buf[4096];
     const ssize_t n = read(tty::Fd(), buf, sizeof buf);
     if (n > 0) {
       const std::string_view bytes(buf, static_cast<std::size_t>(n));
       forProgram ? input_.Feed(bytes) : input_.Swallow(bytes);
-      return;
+      return true;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    tty::HangUp();
+    return n < 0 && (errno == EINTR || errno == EAGAIN);
   }
 
   // Into the keyboard buffer and the mouse driver, in order, as the policy
@@ -271,6 +313,7 @@ class TerminalFront final : public pc::Front {
   bool ours_ = false;  // the screen is this program's, not handed over
   bool mouseOn_ = false;
   bool kittyKeys_ = false;  // the terminal reports Ctrl keys in the kitty protocol's forms
+  std::uint64_t keysTaken_ = 0;  // keyboard::Activity() at the last wait for input
   std::uint8_t port61_ = 0;
 };
 

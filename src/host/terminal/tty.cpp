@@ -71,9 +71,14 @@ void AssembleStrings(const Capabilities& t) {
   const std::string mouseOff = mouse ? "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" : "";
   state.mouseOnBytes.Set(mouse ? "\x1b[?1000h\x1b[?1002h\x1b[?1006h" : "");
   state.mouseOffBytes.Set(mouseOff);
-  // Alternate screen, application keypad, bracketed paste, and no mouse
-  // reporting a child left on.
-  state.enterBytes.Set(t.smcup + t.smkx + t.BE + mouseOff);
+  // Alternate screen, application keypad (the entry's key strings are
+  // those it sends), bracketed paste (a paste is text, never keys that
+  // act), and no mouse reporting a program before us left on: it would
+  // flood the input with moves and keep the user from selecting text. The
+  // SGR form (1006) only changes how reports look: ours sets it when on.
+  // What a child or a job run during a stop may have left, the next Enter
+  // switches off in full (kChildLeftoversOff).
+  state.enterBytes.Set(t.smcup + t.smkx + t.BE + (mouse ? "\x1b[?1003;1002;1000l" : ""));
   // Mouse off, paste off, keypad normal, attributes off, cursor shape
   // default and shown, autowrap on, normal screen.
   state.leaveBytes.Set(mouseOff + t.BD + t.rmkx + t.sgr0 + t.Se + t.cnorm + (t.am ? t.smam : "") + t.rmcup);
@@ -300,8 +305,9 @@ void OnStop(int, siginfo_t*, void*) {
     Leave();
     SetDefault(SIGTSTP);
     raise(SIGTSTP);
-    // Resumed.
+    // Resumed. Other jobs may have had the terminal meanwhile.
     SetAction(SIGTSTP, OnStop);
+    state.childEnded = 1;
     if (wasUp) Notify(kResumed);
   }
   errno = keep;

@@ -21,10 +21,10 @@ void Close();
 int Fd();
 
 // Raw mode (but for the suspend key, where a stop can be resumed),
-// alternate screen, application keypad, bracketed paste, mouse reporting
-// left on by others off and ours on if it is on, each where the terminal
-// has it, and the kitty keyboard mode if the terminal knows it; what the
-// program writes to stderr is held from now.
+// alternate screen, application keypad, bracketed paste, what a child or a
+// job run during a stop may have left on off, and our mouse reporting on if
+// it is on, each where the terminal has it, and the kitty keyboard mode if
+// the terminal knows it; what the program writes to stderr is held from now.
 // Calling it again while up applies all of it again. The terminal's settings
 // for the restore are taken at the first Enter. In the background (another
 // process group has the terminal's foreground) it does nothing and answers

@@ -468,7 +468,14 @@ TEST(KeyDecoder, RepliesAreSeenAndYieldNoKeys) {
   EXPECT_FALSE(d.SeenReplies().kittyFlags);
   d.Feed("\x1b[?0u", out);
   EXPECT_TRUE(d.SeenReplies().kittyFlags);
-  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(d.SeenReplies().statusReports, 0U);
+  // Status answers, split anywhere, between keys and late: counted, no keys.
+  d.Feed("a\x1b[0", out);
+  d.Feed("n\x1b[0nb", out);
+  EXPECT_EQ(d.SeenReplies().statusReports, 2U);
+  ASSERT_EQ(out.size(), 2U);
+  EXPECT_EQ(out[0].word, 0x1E61);
+  EXPECT_EQ(out[1].word, 0x3062);
 }
 
 }  // namespace

@@ -156,6 +156,173 @@ TEST(Pacing, AFloodOfClicksIsBoundedAndKeepsItsOrder) {
   for (const PacingCase& c : cases) Play(c);
 }
 
+// One frame in flight: whether a frame may go, whether the question follows
+// it, and until when a held frame waits at most (Pacing::ShowAt).
+enum class FrameAction { Show, Answer, Feed };
+struct FrameStep {
+  std::int64_t at;
+  FrameAction action;  // Show: the page changed; Answer: the terminal's CSI 0 n; Feed: other bytes
+  std::string bytes;   // for Feed
+  bool shown;          // a frame went (asked or not)
+  bool asked;          // with the question after it
+  std::int64_t showAt;
+};
+
+struct FrameCase {
+  const char* name;
+  std::vector<FrameStep> steps;
+};
+
+// Each frame is kFrameBytes long, the question included.
+constexpr std::size_t kFrameBytes = 1200;
+constexpr std::int64_t kFirst = Pacing::kFirstAnswerMicros;
+// The bound for a frame, once the terminal answered.
+constexpr std::int64_t kBound =
+    Pacing::kAnswerMarginMicros + static_cast<std::int64_t>(kFrameBytes) * 1000000 / Pacing::kSlowBytesPerSecond;
+
+std::string FrameState(bool shown, bool asked, std::int64_t showAt, std::int64_t wake) {
+  return std::string(shown ? "shown" : "held") + (asked ? " asked" : "") + " show at " + std::to_string(showAt) +
+         " wake at " + std::to_string(wake);
+}
+
+// What the front does at a step: whether a frame went. The program takes
+// the keys that came.
+bool FrameStepHappens(Pacing& input, const FrameStep& s) {
+  bool shown = false;
+  switch (s.action) {
+    case FrameAction::Show: shown = input.MayShow(s.at); break;
+    case FrameAction::Answer: input.Feed("\x1b[0n"); shown = input.FrameMayGo(s.at); break;
+    case FrameAction::Feed: input.Feed(s.bytes); shown = input.FrameMayGo(s.at); break;
+  }
+  for (InputEvent e; input.Next(s.at, e);) {
+  }
+  return shown;
+}
+
+void PlayFrames(const FrameCase& c) {
+  SCOPED_TRACE(c.name);
+  nowMicros = 0;
+  Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; });
+  for (const FrameStep& s : c.steps) {
+    SCOPED_TRACE(s.at);
+    nowMicros = s.at;
+    const bool shown = FrameStepHappens(input, s);
+    const bool asked = shown && input.AsksAfterFrame();
+    if (asked) input.Asked(s.at, kFrameBytes);
+    // The wait wakes when a held frame may go at the latest.
+    EXPECT_EQ(FrameState(shown, asked, input.ShowAt(), input.WakeAt(kForever)),
+              FrameState(s.shown, s.asked, s.showAt, s.showAt));
+  }
+}
+
+TEST(Pacing, OneFrameInFlight) {
+  const FrameCase cases[] = {
+      {"the next frame waits for the answer, then for the bound by its bytes",
+       {{0, FrameAction::Show, "", true, true, kForever},
+        {1000, FrameAction::Show, "", false, false, kFirst},
+        {2000, FrameAction::Show, "", false, false, kFirst},
+        {50000, FrameAction::Answer, "", true, true, kForever},
+        {60000, FrameAction::Show, "", false, false, 50000 + kBound},
+        {70000, FrameAction::Answer, "", true, true, kForever}}},
+      {"an answer with no frame held lets the next go at once",
+       {{0, FrameAction::Show, "", true, true, kForever},
+        {1000, FrameAction::Answer, "", false, false, kForever},
+        {2000, FrameAction::Show, "", true, true, kForever}}},
+      {"keys with the answer in one read",
+       {{0, FrameAction::Show, "", true, true, kForever},
+        {1000, FrameAction::Show, "", false, false, kFirst},
+        {2000, FrameAction::Feed, "a\x1b[0nb", true, true, kForever}}},
+      {"other replies are no answer",
+       {{0, FrameAction::Show, "", true, true, kForever},
+        {1000, FrameAction::Show, "", false, false, kFirst},
+        {2000, FrameAction::Feed, "\x1b[?1;2c\x1b[?0u", false, false, kFirst}}},
+      {"a terminal that never answers: one frame waits, then no more questions",
+       {{0, FrameAction::Show, "", true, true, kForever},
+        {1000, FrameAction::Show, "", false, false, kFirst},
+        {kFirst, FrameAction::Show, "", true, false, kForever},
+        {kFirst + 1, FrameAction::Show, "", true, false, kForever}}},
+      {"an answer after the bound starts the asking again",
+       {{0, FrameAction::Show, "", true, true, kForever},
+        {kFirst, FrameAction::Show, "", true, false, kForever},
+        {5000000, FrameAction::Answer, "", false, false, kForever},
+        {6000000, FrameAction::Show, "", true, true, kForever},
+        {6000001, FrameAction::Show, "", false, false, 6000000 + kBound}}},
+      {"a terminal that answered and then stops: the bound by the bytes",
+       {{0, FrameAction::Show, "", true, true, kForever},
+        {1000, FrameAction::Answer, "", false, false, kForever},
+        {2000, FrameAction::Show, "", true, true, kForever},
+        {3000, FrameAction::Show, "", false, false, 2000 + kBound},
+        {2000 + kBound - 1, FrameAction::Show, "", false, false, 2000 + kBound},
+        {2000 + kBound, FrameAction::Show, "", true, false, kForever}}},
+  };
+  for (const FrameCase& c : cases) PlayFrames(c);
+}
+
+// Whether an empty peek waits for input alone, told the time, the program's
+// looks, what it took, and whether it read the clock since its last look.
+enum class LookAction { Peek, PeekAfterClock, Block, TookKey, Feed };
+struct LookStep {
+  std::int64_t at;
+  LookAction action;
+  std::string bytes;  // for Feed: the program takes what may go
+  bool waitsForInput;  // after the step, as a peek that finds nothing would ask
+};
+
+struct LookCase {
+  const char* name;
+  std::vector<LookStep> steps;
+};
+
+constexpr std::int64_t kSettle = Pacing::kSettleMicros;
+
+void PlayLooks(const LookCase& c) {
+  SCOPED_TRACE(c.name);
+  nowMicros = 0;
+  Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; });
+  for (const LookStep& s : c.steps) {
+    SCOPED_TRACE(s.at);
+    nowMicros = s.at;
+    bool clockRead = false;
+    switch (s.action) {
+      case LookAction::Peek: input.ProgramWaits(false); break;
+      case LookAction::PeekAfterClock: input.ProgramWaits(false); clockRead = true; break;
+      case LookAction::Block: input.ProgramWaits(true); break;
+      case LookAction::TookKey: input.ProgramTookKey(s.at); break;
+      case LookAction::Feed: input.Feed(s.bytes); break;
+    }
+    for (InputEvent e; input.Next(s.at, e);) {
+    }
+    EXPECT_EQ(input.PeekWaitsForInput(s.at, clockRead), s.waitsForInput);
+  }
+}
+
+TEST(Pacing, AnEmptyPeekWaitsForInputAloneOnlyWhereNothingElseChanges) {
+  const LookCase cases[] = {
+      {"peeks again with nothing given: waits for input",
+       {{kSettle, LookAction::Peek, "", false}, {kSettle + 1, LookAction::Peek, "", true},
+        {kSettle + 2, LookAction::Peek, "", true}}},
+      {"a single look after a blocking read (a flush) ends at the tick",
+       {{kSettle, LookAction::Block, "", false}, {kSettle + 1, LookAction::Peek, "", false},
+        {kSettle + 2, LookAction::Peek, "", true}}},
+      {"where the program reads the clock, ticks go on",
+       {{kSettle, LookAction::Peek, "", false}, {kSettle + 1, LookAction::PeekAfterClock, "", false},
+        {kSettle + 2, LookAction::PeekAfterClock, "", false}, {kSettle + 3, LookAction::Peek, "", true}}},
+      {"an event given: ticks until it settled",
+       {{kSettle, LookAction::Feed, "a", false}, {kSettle + 1, LookAction::Peek, "", false},
+        {kSettle + 2, LookAction::Peek, "", false}, {2 * kSettle + 1, LookAction::Peek, "", true}}},
+      {"a key taken from the buffer: the same",
+       {{kSettle, LookAction::Peek, "", false}, {kSettle + 1, LookAction::TookKey, "", false},
+        {kSettle + 2, LookAction::Peek, "", false}, {kSettle + 3, LookAction::Peek, "", false},
+        {2 * kSettle, LookAction::Peek, "", false}, {2 * kSettle + 1, LookAction::Peek, "", true}}},
+      {"a button change waiting for the program's next look",
+       {{0, LookAction::Feed, Click(), false}, {kSettle, LookAction::Peek, "", false},
+        {kSettle + 1, LookAction::Peek, "", false},  // the release goes
+        {kSettle + 2, LookAction::Peek, "", false}, {2 * kSettle, LookAction::Peek, "", false},
+        {2 * kSettle + 1, LookAction::Peek, "", true}}},
+  };
+  for (const LookCase& c : cases) PlayLooks(c);
+}
+
 TEST(Pacing, TheHeldQueueStaysSmallUnderAnyFlood) {
   nowMicros = 0;
   Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; });

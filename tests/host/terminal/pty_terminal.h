@@ -87,6 +87,9 @@ class PtyTerminal {
   }
 
   const std::string& Output() const { return output_; }
+  // What the terminal would have answered to the program's queries since the
+  // last call; the test sends it (Write) when it likes, or never.
+  std::string TakeAnswers() { return screen_.TakeOutput(); }
 
  private:
   PtyChild pty_;
