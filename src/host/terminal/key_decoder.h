@@ -46,6 +46,8 @@ class KeyDecoder {
   // the first input after this much quiet.
   static constexpr std::size_t kMaxPaste = 64 * 1024;
   static constexpr int kPasteQuietMillis = 1000;
+  // The most of a DCS reply's body kept: what follows its '>'.
+  static constexpr std::size_t kMaxReply = 64;
 
   KeyDecoder() = default;
   KeyDecoder(Clock clock, int loneEscMillis) : clock_(clock), loneEscMillis_(loneEscMillis) {}
@@ -87,7 +89,6 @@ class KeyDecoder {
   // to the ESC of its terminator.
   enum class State : std::uint8_t { Ground, Esc, Csi, CsiLinux, Ss3, MouseX10, Utf8, String, DcsStart, Dcs };
   static constexpr std::size_t kMaxSequence = 32;
-  static constexpr std::size_t kMaxReply = 64;  // the part of a DCS reply kept
 
   // Take: the key table's matcher in front of the state machine (Byte).
   void Take(unsigned char b, std::vector<InputEvent>& out);

@@ -19,15 +19,15 @@
 // it and ends with its status (so its group is not orphaned and can stop).
 class PtyTerminal {
  public:
-  explicit PtyTerminal(const char* option)
-      : pty_([option] {
+  explicit PtyTerminal(const char* option, const char* term = "xterm")
+      : pty_([option, term] {
           const pid_t job = fork();
           if (job == 0) {
             setpgid(0, 0);
             signal(SIGTTOU, SIG_IGN);  // still in the background while taking the foreground
             tcsetpgrp(STDIN_FILENO, getpgrp());
             signal(SIGTTOU, SIG_DFL);
-            setenv("TERM", "xterm", 1);
+            setenv("TERM", term, 1);
             unsetenv("SSH_CONNECTION");
             unsetenv("SSH_TTY");
             execl(PCPROBE, PCPROBE, option, static_cast<char*>(nullptr));
