@@ -92,20 +92,26 @@ constexpr ManualFact kManualFacts[] = {
 
 // The change log of xterm (xterm.log.html, Debian's xterm 379).
 constexpr VersionFact kVersionFacts[] = {
-    {"XTerm", 111, "xterm.log.html, patch #111: control sequences for the RGB value of the ANSI and 256 colours (OSC 4)",
+    {"XTerm", 111,
+     "xterm.log.html, patch #111: control sequences for the RGB value of the ANSI and 256 colours (OSC 4)",
      XtermSetsColours},
     {"XTerm", 252, "xterm.log.html, patch #252: OSC 104 resets the colours OSC 4 set", XtermResetsColours},
     {"XTerm", 331, "xterm.log.html, patch #331: 256 colours by default", Xterm256Colours},
 };
 
-// The patch level in an answer's brackets ("XTerm(379)"); -1 without one.
+// The patch level in the brackets that end an answer ("XTerm(379)"); -1
+// without one.
 int PatchOf(std::string_view answer) {
   const std::size_t open = answer.find('(');
+  if (open == std::string_view::npos || !answer.ends_with(')')) return -1;
+  const std::string_view digits = answer.substr(open + 1, answer.size() - open - 2);
+  if (digits.empty() || digits.size() > 6) return -1;
   int patch = 0;
-  std::size_t i = open == std::string_view::npos ? answer.size() : open + 1;
-  const std::size_t first = i;
-  for (; i < answer.size() && answer[i] >= '0' && answer[i] <= '9' && patch < 100000; ++i) patch = patch * 10 + (answer[i] - '0');
-  return i > first && i < answer.size() && answer[i] == ')' ? patch : -1;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    patch = patch * 10 + (c - '0');
+  }
+  return patch;
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ int Permille(std::uint32_t rgb, int shift) {
 }  // namespace
 
 bool SetsVgaPalette(const Capabilities& caps) {
-  return caps.ccc && !caps.initc.empty() && !caps.oc.empty() && caps.colors >= 8 && !caps.setaf.empty() &&
-         !caps.direct;
+  return caps.ccc && !caps.initc.empty() && !caps.oc.empty() && caps.colors >= 8 && !caps.setaf.empty() && !caps.direct;
 }
 
 std::string VgaPalette(const Capabilities& caps) {

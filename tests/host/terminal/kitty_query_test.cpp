@@ -29,7 +29,8 @@ using namespace std::chrono_literals;
 const std::string kQuery = "\x1b[?u\x1b[>q\x1b[c";
 const std::string kKittyReply = "\x1b[?0u", kAttributesReply = "\x1b[?62;22c";
 // Debian's xterm 379, as it answers.
-const std::string kXtermVersion = "\x1bP>|XTerm(379)\x1b\\", kXtermAttributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+const std::string kXtermVersion = "\x1bP>|XTerm(379)\x1b\\";
+const std::string kXtermAttributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 // Its colour 0 as the VGA's, and all colours given back.
 const std::string kPaletteSet = "\x1b]4;0;rgb:00/00/00\x1b\\", kPaletteBack = "\x1b]104\x07";
 const std::string kPush = "\x1b[>1u", kPop = "\x1b[<u";

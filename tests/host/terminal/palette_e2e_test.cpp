@@ -49,8 +49,10 @@ std::string UnbalancedPalette(const std::string& out) {
     const std::size_t last = out.find(kPaletteLast, set), back = out.find(kPaletteBack, set),
                       leave = out.find(kLeaveScreen, set), again = out.find(kPaletteFirst, set + 1);
     if (last == std::string::npos) wrong += "a set without its last colour at " + std::to_string(set) + "; ";
-    if (back == std::string::npos || back > again) wrong += "a set not given back at " + std::to_string(set) + "; ";
-    else if (leave < back) wrong += "the screen left before the palette was given back at " + std::to_string(back) + "; ";
+    if (back == std::string::npos || back > again)
+      wrong += "a set not given back at " + std::to_string(set) + "; ";
+    else if (leave < back)
+      wrong += "the screen left before the palette was given back at " + std::to_string(back) + "; ";
     from = set + 1;
   }
   return wrong;
@@ -77,6 +79,18 @@ struct Ending {
   int status;
 };
 
+void EndsWithThePaletteBack(const Terminal& t, const Ending& e) {
+  PtyTerminal term(e.args, t.term);
+  Start(term, t);
+  e.end(term);
+  const int status = term.Wait();
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, e.status) << status;
+  const std::string& out = term.Output();
+  EXPECT_EQ(Count(out, kPaletteFirst), 1u);
+  EXPECT_EQ(Count(out, kPaletteBack), 1u);
+  EXPECT_EQ(UnbalancedPalette(out), "");
+}
+
 TEST(Palette, GivenBackOnEveryWayOut) {
   const Ending endings[] = {
       {"exit", "--label=PALETTE", [](PtyTerminal& term) { term.Write("\x11"); }, 0},
@@ -87,17 +101,50 @@ TEST(Palette, GivenBackOnEveryWayOut) {
   for (const Terminal& t : kTerminals) {
     for (const Ending& e : endings) {
       SCOPED_TRACE(std::string(t.term) + ", " + e.name);
-      PtyTerminal term(e.args, t.term);
-      Start(term, t);
-      e.end(term);
-      const int status = term.Wait();
-      EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, e.status) << status;
-      const std::string& out = term.Output();
-      EXPECT_EQ(Count(out, kPaletteFirst), 1u);
-      EXPECT_EQ(Count(out, kPaletteBack), 1u);
-      EXPECT_EQ(UnbalancedPalette(out), "");
+      EndsWithThePaletteBack(t, e);
     }
   }
+}
+
+// Reads until `piece` comes after `from`.
+bool ReadUntilAfter(PtyTerminal& term, const std::string& piece, std::size_t from) {
+  return term.ReadUntil([&] { return term.Output().find(piece, from) != std::string::npos; });
+}
+
+void Suspend(PtyTerminal& term, pid_t program) {
+  const std::size_t mark = term.Output().size();
+  ASSERT_EQ(kill(program, SIGTSTP), 0);
+  ASSERT_TRUE(term.ReadUntil([&] { return ProcessState(program) == 'T'; }));
+  ASSERT_TRUE(ReadUntilAfter(term, kLeaveScreen, mark));
+  EXPECT_NE(term.Output().find(kPaletteBack, mark), std::string::npos) << "given back before the stop";
+}
+
+void Resume(PtyTerminal& term, pid_t program) {
+  const std::size_t mark = term.Output().size();
+  ASSERT_EQ(kill(program, SIGCONT), 0);
+  ASSERT_TRUE(ReadUntilAfter(term, kPaletteLast, mark)) << "set again at the resume";
+  ASSERT_TRUE(term.ReadUntilRow(24, "READY"));
+}
+
+void RunAChild(PtyTerminal& term) {
+  const std::size_t mark = term.Output().size();
+  term.Write("\x12");  // Ctrl-R: the child
+  ASSERT_TRUE(term.ReadUntilRow(4, "CHILD 0"));
+  ASSERT_TRUE(ReadUntilAfter(term, kPaletteLast, mark));
+  const std::string child = term.Output().substr(mark);
+  EXPECT_LT(child.find(kPaletteBack), child.find(kEnterScreen)) << "given back before the child ran";
+  EXPECT_LT(child.find(kEnterScreen), child.find(kPaletteFirst)) << "set again after it";
+}
+
+// Ctrl-Q: set at the start, the resume and after the child, given back as often.
+void Quit(PtyTerminal& term) {
+  term.Write("\x11");
+  const int status = term.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string& out = term.Output();
+  EXPECT_EQ(Count(out, kPaletteFirst), 3u) << "at the start, the resume, after the child";
+  EXPECT_EQ(Count(out, kPaletteBack), 3u);
+  EXPECT_EQ(UnbalancedPalette(out), "");
 }
 
 // A suspend gives it back before the stop and sets it again at the resume;
@@ -109,33 +156,10 @@ TEST(Palette, GivenBackForASuspendAndAChildAndSetAgainAfter) {
     Start(term, t);
     const pid_t program = term.Program();
     ASSERT_GT(program, 0);
-
-    std::size_t mark = term.Output().size();
-    ASSERT_EQ(kill(program, SIGTSTP), 0);
-    ASSERT_TRUE(term.ReadUntil([&] { return ProcessState(program) == 'T'; }));
-    ASSERT_TRUE(term.ReadUntil([&] { return term.Output().find(kLeaveScreen, mark) != std::string::npos; }));
-    EXPECT_NE(term.Output().find(kPaletteBack, mark), std::string::npos) << "given back before the stop";
-    mark = term.Output().size();
-    ASSERT_EQ(kill(program, SIGCONT), 0);
-    ASSERT_TRUE(term.ReadUntil([&] { return term.Output().find(kPaletteLast, mark) != std::string::npos; }))
-        << "set again at the resume";
-    ASSERT_TRUE(term.ReadUntilRow(24, "READY"));
-
-    mark = term.Output().size();
-    term.Write("\x12");  // Ctrl-R: the child
-    ASSERT_TRUE(term.ReadUntilRow(4, "CHILD 0"));
-    ASSERT_TRUE(term.ReadUntil([&] { return term.Output().find(kPaletteLast, mark) != std::string::npos; }));
-    const std::string child = term.Output().substr(mark);
-    EXPECT_LT(child.find(kPaletteBack), child.find(kEnterScreen)) << "given back before the child ran";
-    EXPECT_LT(child.find(kEnterScreen), child.find(kPaletteFirst)) << "set again after it";
-
-    term.Write("\x11");
-    const int status = term.Wait();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const std::string& out = term.Output();
-    EXPECT_EQ(Count(out, kPaletteFirst), 3u) << "at the start, the resume, after the child";
-    EXPECT_EQ(Count(out, kPaletteBack), 3u);
-    EXPECT_EQ(UnbalancedPalette(out), "");
+    Suspend(term, program);
+    Resume(term, program);
+    RunAChild(term);
+    Quit(term);
   }
 }
 

@@ -64,6 +64,24 @@ std::string NotTheVgaSixteen(const std::vector<std::pair<int, std::uint32_t>>& s
   return wrong;
 }
 
+// What the bytes that set the palette set: through libvterm's OSC strings,
+// or the Linux console's form; a bare OSC 104 after them gives all back.
+std::string WhatThePaletteBytesSet(const host::Capabilities& caps) {
+  const std::string set = host::VgaPalette(caps);
+  if (set.empty()) return "nothing";
+  if (caps.initc.starts_with("\x1b]P")) {
+    const std::string wrong = NotTheVgaSixteen(ColoursOfLinuxPalette(set));
+    return wrong.empty() ? "the VGA's sixteen" : wrong;
+  }
+  render_test::VtermScreen term;
+  term.Feed(set + host::PaletteBack(caps));
+  std::vector<std::pair<int, std::uint32_t>> colours;
+  for (const std::string& osc : term.Oscs()) ColoursOfOsc4(osc, colours);
+  std::string wrong = NotTheVgaSixteen(colours);
+  if (term.Oscs().empty() || term.Oscs().back() != "104") wrong += "not given back by a bare OSC 104";
+  return wrong.empty() ? "the VGA's sixteen" : wrong;
+}
+
 struct PaletteCase {
   const char* term;
   const char* version;  // the XTVERSION answer's body, or nullptr
@@ -71,6 +89,11 @@ struct PaletteCase {
   const char* noColor;
   const char* back;  // what gives the palette back; nullptr: the palette is left alone
 };
+
+std::string NameOf(const PaletteCase& c) {
+  return std::string(c.term) + " " + (c.version ? c.version : "") + (c.colorTerm ? " COLORTERM" : "") +
+         (c.noColor ? " NO_COLOR" : "");
+}
 
 TEST(Palette, SetWhereTheTerminalCanGiveItBack) {
   const PaletteCase cases[] = {
@@ -94,29 +117,13 @@ TEST(Palette, SetWhereTheTerminalCanGiveItBack) {
       {"linux", nullptr, nullptr, "1", nullptr},
   };
   for (const PaletteCase& c : cases) {
-    SCOPED_TRACE(std::string(c.term) + " " + (c.version ? c.version : "") + (c.colorTerm ? " COLORTERM" : "") +
-                 (c.noColor ? " NO_COLOR" : ""));
+    SCOPED_TRACE(NameOf(c));
     host::Capabilities caps = terminal_entry::Load(c.term);
     host::ApplyEnvironment(caps, c.noColor, c.colorTerm, true);
     if (c.version != nullptr) host::AddVersionFacts(caps, c.version);
-    const std::string set = host::VgaPalette(caps);
     EXPECT_EQ(host::SetsVgaPalette(caps), c.back != nullptr);
     EXPECT_EQ(host::PaletteBack(caps), c.back ? c.back : "");
-    if (c.back == nullptr) {
-      EXPECT_EQ(set, "");
-      continue;
-    }
-    if (caps.initc.starts_with("\x1b]P")) {
-      EXPECT_EQ(NotTheVgaSixteen(ColoursOfLinuxPalette(set)), "");
-      continue;
-    }
-    render_test::VtermScreen term;
-    term.Feed(set + host::PaletteBack(caps));
-    std::vector<std::pair<int, std::uint32_t>> colours;
-    for (const std::string& osc : term.Oscs()) ColoursOfOsc4(osc, colours);
-    EXPECT_EQ(NotTheVgaSixteen(colours), "");
-    ASSERT_FALSE(term.Oscs().empty());
-    EXPECT_EQ(term.Oscs().back(), "104") << "a bare OSC 104 gives all back";
+    EXPECT_EQ(WhatThePaletteBytesSet(caps), c.back ? "the VGA's sixteen" : "nothing");
   }
 }
 
@@ -129,12 +136,18 @@ struct VersionCase {
 
 TEST(Palette, XtermsFactsFollowItsPatchLevel) {
   const VersionCase cases[] = {
-      {"XTerm(379)", true, true, true, 256}, {"XTerm(331)", true, true, true, 256},
-      {"XTerm(330)", true, true, true, 8},   {"XTerm(252)", true, true, true, 8},
-      {"XTerm(251)", true, true, false, 8},  {"XTerm(111)", true, true, false, 8},
-      {"XTerm(110)", false, false, false, 8}, {"XTerm", false, false, false, 8},
-      {"XTerm()", false, false, false, 8},   {"XTerm(37x)", false, false, false, 8},
-      {"XTermX(379)", false, false, false, 8}, {"tmux 3.3a", false, false, false, 8},
+      {"XTerm(379)", true, true, true, 256},
+      {"XTerm(331)", true, true, true, 256},
+      {"XTerm(330)", true, true, true, 8},
+      {"XTerm(252)", true, true, true, 8},
+      {"XTerm(251)", true, true, false, 8},
+      {"XTerm(111)", true, true, false, 8},
+      {"XTerm(110)", false, false, false, 8},
+      {"XTerm", false, false, false, 8},
+      {"XTerm()", false, false, false, 8},
+      {"XTerm(37x)", false, false, false, 8},
+      {"XTermX(379)", false, false, false, 8},
+      {"tmux 3.3a", false, false, false, 8},
       {"", false, false, false, 8},
   };
   for (const VersionCase& c : cases) {

@@ -24,8 +24,10 @@ TEST(Pen, ColourDepthFollowsTheEntryAndTheEnvironment) {
       {"xterm-16color", nullptr, nullptr, Colours::Sixteen},
       // The palette set to the VGA's: its sixteen; where it cannot be given
       // back (no oc), the cube.
-      {"xterm-256color", nullptr, nullptr, Colours::Sixteen}, {"rxvt-unicode-256color", nullptr, nullptr, Colours::Cube},
-      {"xterm-256color", "truecolor", nullptr, Colours::Direct}, {"xterm-256color", nullptr, "1", Colours::None},
+      {"xterm-256color", nullptr, nullptr, Colours::Sixteen},
+      {"rxvt-unicode-256color", nullptr, nullptr, Colours::Cube},
+      {"xterm-256color", "truecolor", nullptr, Colours::Direct},
+      {"xterm-256color", nullptr, "1", Colours::None},
   };
   for (const DepthCase& c : cases) {
     host::Capabilities caps = terminal_entry::Load(c.term);

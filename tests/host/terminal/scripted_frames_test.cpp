@@ -138,7 +138,8 @@ TEST(ScriptedFrames, EveryFrameReadsBackAndTheFiguresArePrinted) {
     host::Capabilities caps = terminal_entry::Load(t.term, t.utf8);
     host::ApplyEnvironment(caps, nullptr, t.colorTerm, t.utf8);
     if (t.version != nullptr) host::AddVersionFacts(caps, t.version);
-    const std::string name = std::string(t.term) + (t.utf8 ? "" : "-ascii") + (t.colorTerm != nullptr ? "-direct" : "") +
+    const std::string name = std::string(t.term) + (t.utf8 ? "" : "-ascii") +
+                             (t.colorTerm != nullptr ? "-direct" : "") +
                              (t.version != nullptr ? std::string("-") + t.version : "");
     SCOPED_TRACE(name);
     Script script(caps);
