@@ -13,9 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "pty_terminal.h"
@@ -35,20 +33,6 @@ const std::string kXtermAttributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 const std::string kPaletteSet = "\x1b]4;0;rgb:00/00/00\x1b\\", kPaletteBack = "\x1b]104\x07";
 const std::string kPush = "\x1b[>1u", kPop = "\x1b[<u";
 const std::string kEnterScreen = "\x1b[?1049h", kLeaveScreen = "\x1b[?1049l";
-
-std::size_t Count(const std::string& text, const std::string& piece) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
-// The state letter of /proc/PID/stat: T when stopped.
-char ProcessState(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-}
 
 struct Terminal {
   const char* name;

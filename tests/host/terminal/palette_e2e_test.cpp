@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "pty_terminal.h"
@@ -26,19 +24,6 @@ const std::string kXtermVersion = "\x1bP>|XTerm(379)\x1b\\";
 const std::string kPaletteFirst = "\x1b]4;0;rgb:00/00/00\x1b\\", kPaletteLast = "\x1b]4;15;rgb:FF/FF/FF\x1b\\";
 const std::string kPaletteBack = "\x1b]104\x07";
 const std::string kEnterScreen = "\x1b[?1049h", kLeaveScreen = "\x1b[?1049l";
-
-std::size_t Count(const std::string& text, const std::string& piece) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
-char ProcessState(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-}
 
 // Every set of the palette in `out` followed by its give-back before the
 // screen is left; empty when so.

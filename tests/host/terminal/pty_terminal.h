@@ -8,10 +8,26 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "support/pty_child.h"
 #include "vterm_screen.h"
+
+// How often `piece` stands in `text`.
+inline std::size_t Count(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+// The state letter of /proc/PID/stat: T when stopped.
+inline char ProcessState(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
 
 // pcprobe on a pty: everything it writes is kept and shown on a libvterm
 // screen. It runs as a shell runs a job: in a process group of its own with

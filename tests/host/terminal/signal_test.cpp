@@ -37,14 +37,6 @@ long long Written(pid_t pid) {
   return -1;
 }
 
-char ProcessState(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  std::getline(in, stat);
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
-}
-
 constexpr const char* kWrite = "1";
 constexpr const char* kPpoll = "271";
 
