@@ -27,12 +27,20 @@ const VTermScreenCallbacks kCallbacks = {
     nullptr, nullptr, nullptr, OnSetTermProp, nullptr, nullptr, nullptr, nullptr,
 };
 
+int OnOsc(const char* command, size_t length, void* user) {
+  static_cast<std::vector<std::string>*>(user)->emplace_back(command, length);
+  return 1;
+}
+
+const VTermParserCallbacks kFallbacks = {nullptr, nullptr, nullptr, nullptr, OnOsc, nullptr, nullptr};
+
 }  // namespace
 
 VtermScreen::VtermScreen(int rows, int cols) : vt_(vterm_new(rows, cols)) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &kCallbacks, &cursor_);
+  vterm_screen_set_unrecognised_fallbacks(screen_, &kFallbacks, &oscs_);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 }

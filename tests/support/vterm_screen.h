@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -42,6 +43,9 @@ class VtermScreen {
   // What the terminal sent since the last call: its answers to queries
   // (device attributes, status reports) and the keys typed.
   std::string TakeOutput();
+  // The OSC strings libvterm does not act on itself (the palette's 4 and
+  // 104), their bodies in order.
+  const std::vector<std::string>& Oscs() const { return oscs_; }
 
   // What the terminal's properties say of the cursor.
   struct CursorProps {
@@ -53,6 +57,7 @@ class VtermScreen {
   VTerm* vt_;
   VTermScreen* screen_;
   CursorProps cursor_;
+  std::vector<std::string> oscs_;
 };
 
 }  // namespace render_test

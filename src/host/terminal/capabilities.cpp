@@ -39,13 +39,15 @@ constexpr StringCapability kStrings[] = {
     {"smam", &Capabilities::smam},     {"rmam", &Capabilities::rmam},   {"csr", &Capabilities::csr},
     {"rmir", &Capabilities::rmir},     {"acsc", &Capabilities::acsc},   {"smacs", &Capabilities::smacs},
     {"rmacs", &Capabilities::rmacs},   {"enacs", &Capabilities::enacs}, {"BE", &Capabilities::BE},
-    {"BD", &Capabilities::BD},         {"kmous", &Capabilities::kmous},
+    {"BD", &Capabilities::BD},         {"kmous", &Capabilities::kmous},   {"initc", &Capabilities::initc},
+    {"oc", &Capabilities::oc},
 };
 struct FlagCapability {
   const char* name;
   bool Capabilities::*member;
 };
-constexpr FlagCapability kFlags[] = {{"bce", &Capabilities::bce}, {"am", &Capabilities::am}, {"xenl", &Capabilities::xenl}};
+constexpr FlagCapability kFlags[] = {
+    {"bce", &Capabilities::bce}, {"am", &Capabilities::am}, {"xenl", &Capabilities::xenl}, {"ccc", &Capabilities::ccc}};
 
 // Padding ($<5>, $<2/>) is for terminals without flow control; the front
 // writes without delays.
@@ -184,9 +186,9 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
-std::string Expand(const std::string& cap, int p1, int p2) {
+std::string Expand(const std::string& cap, int p1, int p2, int p3, int p4) {
   if (cap.empty()) return {};
-  const char* s = tiparm(cap.c_str(), p1, p2);
+  const char* s = tiparm(cap.c_str(), p1, p2, p3, p4);
   return s != nullptr ? std::string(s) : std::string();
 }
 

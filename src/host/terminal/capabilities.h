@@ -32,6 +32,10 @@ struct Capabilities {
   int colors = 0;
   bool direct = false;
   std::string setaf, setab, setafBright, op;
+  // The palette: ccc, its colours can be set; initc sets one (an index and
+  // its red, green and blue in 0-1000); oc gives all of them back.
+  bool ccc = false;
+  std::string initc, oc;
   // Attributes.
   std::string sgr0, blink, bold, smul, rmul, rev;
 
@@ -63,6 +67,10 @@ struct Capabilities {
   bool brightIsBold = false;
   std::string normalIntensity;
   bool blankIntensity = false;
+
+  // The terminal ignores a control sequence it does not know, so the start
+  // may ask it its name and version (XTVERSION): a manual's fact.
+  bool asksVersion = false;
 
   // Glyphs: UTF-8 where the locale's codeset is; else frames through acsc
   // and every other glyph as its ASCII stand-in. In UTF-8, the code page 437
@@ -97,6 +105,6 @@ bool LocaleIsUtf8();
 
 // A parametrized string with its parameters put in (tiparm), padding
 // ($<...>) dropped.
-std::string Expand(const std::string& cap, int p1 = 0, int p2 = 0);
+std::string Expand(const std::string& cap, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0);
 
 }  // namespace host

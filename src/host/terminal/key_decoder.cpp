@@ -223,7 +223,9 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
 }
 
 std::int64_t KeyDecoder::FlushDue() const {
-  const bool loneEsc = (state_ == State::Esc && held_.empty()) || (state_ == State::Ground && held_.size() == 1);
+  // ESC P is Alt-P as much as a lone ESC is the ESC key.
+  const bool loneEsc = (state_ == State::Esc && held_.empty()) || (state_ == State::Ground && held_.size() == 1) ||
+                       state_ == State::DcsStart;
   return lastInput_ + (loneEsc && !kittyKeys_ ? loneEscMillis_ : kSequenceMillis);
 }
 
@@ -232,6 +234,7 @@ void KeyDecoder::Flush(std::vector<InputEvent>& out) {
   // alone.
   while (!held_.empty()) Release(out);
   if (state_ == State::Esc) Key(key::kEsc, out);
+  if (state_ == State::DcsStart) Key(key::Alt('P'), out);
   if (state_ == State::Ss3 && seqLen_ == 0) Key(key::Alt('O'), out);
   if (state_ == State::Csi && seqLen_ == 0 && !overlong_) Key(key::AltEnhanced('['), out);
   state_ = State::Ground;
@@ -290,6 +293,8 @@ void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
     case State::Ground: Ground(b, out); return;
     case State::Esc: Escape(b, out); return;
     case State::String: String(b); return;
+    case State::DcsStart: DcsStart(b, out); return;
+    case State::Dcs: Dcs(b); return;
     case State::CsiLinux: CsiLinux(b, out); return;
     case State::MouseX10: MouseX10(b, out); return;
     case State::Utf8: Utf8(b, out); return;
@@ -308,6 +313,8 @@ void KeyDecoder::Escape(unsigned char b, std::vector<InputEvent>& out) {
     state_ = State::Ss3;
   } else if (b == ']' || b == '_' || b == '^') {
     state_ = State::String;
+  } else if (b == 'P') {
+    state_ = State::DcsStart;
   } else if (b == kEscByte) {
     // ESC ESC: the first was the key itself.
     Key(key::kEsc, out);
@@ -324,6 +331,31 @@ void KeyDecoder::Escape(unsigned char b, std::vector<InputEvent>& out) {
 void KeyDecoder::String(unsigned char b) {
   if (b == 0x07) state_ = State::Ground;
   else if (b == kEscByte) state_ = State::Esc;  // ST is ESC \, which yields nothing
+}
+
+// DCS > begins the replies of the terminal to CSI > q; ESC P and any other
+// byte were Alt-P and that byte.
+void KeyDecoder::DcsStart(unsigned char b, std::vector<InputEvent>& out) {
+  if (b == '>') {
+    state_ = State::Dcs;
+    dcs_.clear();
+    return;
+  }
+  state_ = State::Ground;
+  Key(key::Alt('P'), out);
+  Take(b, out);
+}
+
+// A DCS ends with ST (ESC \); CAN and SUB cancel it.
+void KeyDecoder::Dcs(unsigned char b) {
+  if (b == 0x18 || b == 0x1A) {
+    state_ = State::Ground;
+  } else if (b == kEscByte) {
+    state_ = State::Esc;
+    if (dcs_.starts_with('|')) replies_.version = dcs_.substr(1);
+  } else if (dcs_.size() < kMaxReply) {
+    dcs_ += static_cast<char>(b);
+  }
 }
 
 void KeyDecoder::CsiLinux(unsigned char b, std::vector<InputEvent>& out) {

@@ -46,6 +46,8 @@ class KeyDecoder {
   // the first input after this much quiet.
   static constexpr std::size_t kMaxPaste = 64 * 1024;
   static constexpr int kPasteQuietMillis = 1000;
+  // The most of a DCS reply's body kept: what follows its '>'.
+  static constexpr std::size_t kMaxReply = 64;
 
   KeyDecoder() = default;
   KeyDecoder(Clock clock, int loneEscMillis) : clock_(clock), loneEscMillis_(loneEscMillis) {}
@@ -77,13 +79,16 @@ class KeyDecoder {
     bool kittyFlags = false;         // CSI ? flags u: knows the kitty keyboard protocol
     bool deviceAttributes = false;  // CSI ? ... c: primary device attributes
     std::uint64_t statusReports = 0;  // CSI ... n: answers to CSI 5 n, counted
+    std::string version;            // DCS > | text ST: the terminal's name and version (XTVERSION)
   };
   const Replies& SeenReplies() const { return replies_; }
 
  private:
   // String: the body of an OSC, APC or PM string (ESC ] _ ^), which no key
-  // begins; it ends with BEL or the ESC of its terminator.
-  enum class State : std::uint8_t { Ground, Esc, Csi, CsiLinux, Ss3, MouseX10, Utf8, String };
+  // begins; it ends with BEL or the ESC of its terminator. DcsStart: ESC P,
+  // which is Alt-P unless '>' follows; Dcs: the body of DCS > (a reply), up
+  // to the ESC of its terminator.
+  enum class State : std::uint8_t { Ground, Esc, Csi, CsiLinux, Ss3, MouseX10, Utf8, String, DcsStart, Dcs };
   static constexpr std::size_t kMaxSequence = 32;
 
   // Take: the key table's matcher in front of the state machine (Byte).
@@ -96,6 +101,8 @@ class KeyDecoder {
   void Ground(unsigned char b, std::vector<InputEvent>& out);
   void Escape(unsigned char b, std::vector<InputEvent>& out);
   void String(unsigned char b);
+  void DcsStart(unsigned char b, std::vector<InputEvent>& out);
+  void Dcs(unsigned char b);
   void CsiLinux(unsigned char b, std::vector<InputEvent>& out);
   void MouseX10(unsigned char b, std::vector<InputEvent>& out);
   void Utf8(unsigned char b, std::vector<InputEvent>& out);
@@ -116,6 +123,7 @@ class KeyDecoder {
   std::string held_;
   std::int64_t lastInput_ = 0;
   Replies replies_;
+  std::string dcs_;  // the body of a DCS reply so far, after its '>'
 
   State state_ = State::Ground;
   // The parameter and intermediate bytes of a CSI or SS3 sequence, or the

@@ -9,8 +9,8 @@
 
 namespace host {
 
-bool AskForKittyKeys(Pacing& input) {
-  tty::Write("\x1b[?u\x1b[c");
+bool AskForKittyKeys(Pacing& input, bool askVersion) {
+  tty::Write(askVersion ? "\x1b[?u\x1b[>q\x1b[c" : "\x1b[?u\x1b[c");
   const std::int64_t deadline = NowMicros() + kReplyMillis * 1000;
   // Signals are the main loop's: they wait for it.
   while (!input.Decoder().SeenReplies().deviceAttributes && NowMicros() < deadline &&

@@ -1,5 +1,7 @@
 #include "host/terminal/manual_facts.h"
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -23,6 +25,26 @@ void ConsoleIntensity(Capabilities& caps) {
   caps.brightIsBold = true;
   caps.normalIntensity = "\x1b[22m";
   caps.blankIntensity = true;
+}
+
+void AsksVersion(Capabilities& caps) { caps.asksVersion = true; }
+
+// xterm's colours by its patch level. The entry for TERM=xterm declares
+// eight colours and no palette; the terminal that answers has more.
+void XtermSetsColours(Capabilities& caps) {
+  caps.ccc = true;
+  caps.initc =
+      "\x1b]4;%p1%d;rgb:%p2%{255}%*%{1000}%/%2.2X/%p3%{255}%*%{1000}%/%2.2X/%p4%{255}%*%{1000}%/%2.2X\x1b\\";
+}
+void XtermResetsColours(Capabilities& caps) { caps.oc = "\x1b]104\x07"; }
+// 256 colours, in the forms of xterm-256color's entry; where colour is off
+// (NO_COLOR) or direct, it stays so.
+void Xterm256Colours(Capabilities& caps) {
+  if (caps.colors < 8 || caps.direct) return;
+  caps.colors = std::max(caps.colors, 256);
+  caps.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+  caps.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  caps.setafBright.clear();
 }
 
 void XtermFunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::Xterm; }
@@ -63,11 +85,50 @@ constexpr ManualFact kManualFacts[] = {
     {"rxvt", "rxvt(7), \"Key Codes\": Shift-F1/F2 are F11/F12", ShiftedF3FunctionKeys},
     {"linux", "the kernel's default keymap (defkeymap.map): Shift-F1 is F11", ShiftedF3FunctionKeys},
     {"putty", "PuTTY User Manual, \"Changing the action of the function keys\"", ShiftedF3FunctionKeys},
+
+    {"xterm", "XTerm Control Sequences: CSI > Ps q, \"Report xterm name and version (XTVERSION)\"", AsksVersion},
+    {"tmux", "tmux 3.3a answers CSI > q itself (DCS >|tmux 3.3a ST)", AsksVersion},
 };
+
+// The change log of xterm (xterm.log.html, Debian's xterm 379).
+constexpr VersionFact kVersionFacts[] = {
+    {"XTerm", 111,
+     "xterm.log.html, patch #111: control sequences for the RGB value of the ANSI and 256 colours (OSC 4)",
+     XtermSetsColours},
+    {"XTerm", 252, "xterm.log.html, patch #252: OSC 104 resets the colours OSC 4 set", XtermResetsColours},
+    {"XTerm", 331, "xterm.log.html, patch #331: 256 colours by default", Xterm256Colours},
+};
+
+// The patch level in the brackets that end an answer ("XTerm(379)"); -1
+// without one.
+int PatchOf(std::string_view answer) {
+  const std::size_t open = answer.find('(');
+  if (open == std::string_view::npos || !answer.ends_with(')')) return -1;
+  const std::string_view digits = answer.substr(open + 1, answer.size() - open - 2);
+  if (digits.empty() || digits.size() > 6) return -1;
+  int patch = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    patch = patch * 10 + (c - '0');
+  }
+  return patch;
+}
 
 }  // namespace
 
 std::string_view TermFamily(std::string_view term) { return term.substr(0, term.find_first_of("-.+")); }
+
+bool AddVersionFacts(Capabilities& caps, std::string_view answer) {
+  const std::string_view name = answer.substr(0, answer.find('('));
+  const int patch = PatchOf(answer);
+  bool added = false;
+  for (const VersionFact& fact : kVersionFacts) {
+    if (fact.name != name || patch < fact.leastPatch) continue;
+    fact.add(caps);
+    added = true;
+  }
+  return added;
+}
 
 void AddManualFacts(Capabilities& caps) {
   const std::string_view family = TermFamily(caps.term);

@@ -30,4 +30,19 @@ struct ManualFact {
 // read from the entry.
 void AddManualFacts(Capabilities& caps);
 
+// One fact of a terminal by its own word: the name its answer to XTVERSION
+// gives, the least patch level it holds from, the source, and what it adds
+// over the entry.
+struct VersionFact {
+  std::string_view name;
+  int leastPatch;
+  std::string_view source;
+  void (*add)(Capabilities& caps);
+};
+
+// Adds the facts of the terminal whose XTVERSION answer is `answer` (its
+// body: "XTerm(379)", a name and the patch level in brackets), in the
+// table's order. False when none holds.
+bool AddVersionFacts(Capabilities& caps, std::string_view answer);
+
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/terminal/pen.h"
 
+#include "host/terminal/palette.h"
 #include "pc/vga_palette.h"
 
 namespace host {
@@ -128,7 +129,9 @@ Colours ColoursOf(const Capabilities& caps) {
   const bool colour = caps.colors >= 8 && !caps.setaf.empty() && !caps.setab.empty();
   if (!colour) return Colours::None;
   if (caps.direct) return Colours::Direct;
-  if (caps.colors >= 256) return Colours::Cube;
+  // The user's sixteen are the VGA's while the screen is up: the short forms
+  // show them exactly.
+  if (caps.colors >= 256 && !SetsVgaPalette(caps)) return Colours::Cube;
   // Where the bright foregrounds are bold (the Linux console), bold is the
   // pen's intensity, as with eight colours.
   const bool bright = !caps.setafBright.empty() && !caps.brightIsBold;

@@ -29,6 +29,9 @@ class Renderer : private Rewriter {
   explicit Renderer(RenderOptions options);
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
+  // Another record's renderer in this one's place (the terminal said more
+  // of itself than its entry).
+  Renderer& operator=(Renderer&&) = default;
 
   // The terminal's size in cells. The picture is clipped to it; what lies
   // around the page stays blank in the terminal's default colours.

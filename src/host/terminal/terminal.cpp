@@ -14,6 +14,7 @@
 #include "host/terminal/job.h"
 #include "host/terminal/kitty_query.h"
 #include "host/terminal/linux_console.h"
+#include "host/terminal/manual_facts.h"
 #include "host/terminal/pacing.h"
 #include "host/terminal/renderer.h"
 #include "host/terminal/tty.h"
@@ -43,17 +44,26 @@ bool TerminalFromEnvironment(Capabilities& caps, std::string& why) {
 class TerminalFront final : public pc::Front {
  public:
   explicit TerminalFront(RenderOptions options)
-      : renderer_(options),
+      : terminal_(options.terminal),
+        renderer_(options),
         input_(KeyDecoder(NowMillis, LoneEscMillis(tty::Fd())), [this](const InputEvent& e) { return OnPage(e); }) {
     input_.Decoder().SetKeyTable(options.terminal.keys);
   }
 
   void Start() {
     TakeBack();
-    if (tty::IsUp() && AskForKittyKeys(input_)) {
+    if (!tty::IsUp()) return;
+    if (AskForKittyKeys(input_, terminal_.asksVersion)) {
       tty::UseKittyKeys();
       input_.Decoder().SetKittyKeys(true);
       kittyKeys_ = true;
+    }
+    // What the terminal is by its own word goes over its entry: the
+    // renderer and the palette follow it before the first frame.
+    if (AddVersionFacts(terminal_, input_.Decoder().SeenReplies().version)) {
+      renderer_ = Renderer(RenderOptions{terminal_});
+      tty::UsePalette(terminal_);
+      FitToTerminal();
     }
   }
 
@@ -306,6 +316,7 @@ class TerminalFront final : public pc::Front {
     return {e.kind, word, at.col, at.row};
   }
 
+  Capabilities terminal_;
   Renderer renderer_;
   Viewport viewport_{renderer_};
   std::vector<std::uint8_t> wrappedPage_;  // the visible page where it wraps in video memory

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "host/terminal/job.h"
+#include "host/terminal/palette.h"
 
 namespace host::tty {
 namespace {
@@ -44,6 +45,7 @@ struct Short {
 struct HandlerState {
   int ttyFd = -1;
   Bytes enterBytes, leaveBytes, mouseOnBytes, mouseOffBytes;
+  Bytes paletteSet, paletteBack;  // the VGA colours while up, and the terminal's own again
   Short bottomRowCup[kMaxBottomRow];
   bool toBottomRow = false;
   termios saved{};
@@ -62,6 +64,15 @@ struct HandlerState {
   int eventPipe[2] = {-1, -1};
 };
 HandlerState state;
+
+// The palette's bytes, both or neither: one that would not fit whole is
+// left alone.
+void AssemblePalette(const Capabilities& t) {
+  const std::string set = VgaPalette(t);
+  const bool fits = set.size() <= sizeof state.paletteSet.data;
+  state.paletteSet.Set(fits ? set : "");
+  state.paletteBack.Set(fits ? PaletteBack(t) : "");
+}
 
 // All the strings the terminal gets on entry and exit, in one place.
 void AssembleStrings(const Capabilities& t) {
@@ -89,6 +100,7 @@ void AssembleStrings(const Capabilities& t) {
     s.length = static_cast<std::uint8_t>(cup.size() <= sizeof s.data ? cup.size() : 0);
     std::memcpy(s.data, cup.data(), s.length);
   }
+  AssemblePalette(t);
 }
 
 // The kitty keyboard protocol's "disambiguate escape codes" mode, pushed on
@@ -196,6 +208,7 @@ void Notify(char event) {
 void Restore() {
   if (state.kittyKeysPushed) WriteRaw(kKittyKeysPop);
   state.kittyKeysPushed = 0;
+  WriteRaw(state.paletteBack);
   WriteRaw(state.leaveBytes);
   winsize ws{};
   if (state.toBottomRow && !state.cursorStays && ioctl(state.ttyFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) {
@@ -437,6 +450,7 @@ bool Enter() {
   tcsetattr(state.ttyFd, TCSADRAIN, &raw);
   HoldStderr();
   WriteRaw(state.enterBytes);
+  WriteRaw(state.paletteSet);
   if (state.mouseOn) WriteRaw(state.mouseOnBytes);
   PushKittyKeys();
   state.up = 1;
@@ -486,6 +500,12 @@ int TakeEvents() {
   while ((n = read(state.eventPipe[0], buf, sizeof buf)) > 0)
     for (ssize_t i = 0; i < n; ++i) events |= buf[i];
   return events;
+}
+
+void UsePalette(const Capabilities& terminal) {
+  const SignalsHeld held;
+  AssemblePalette(terminal);
+  if (state.up) WriteRaw(state.paletteSet);
 }
 
 void UseKittyKeys() {

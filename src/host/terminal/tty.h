@@ -22,16 +22,18 @@ int Fd();
 
 // Raw mode (but for the suspend key, where a stop can be resumed),
 // alternate screen, application keypad, bracketed paste, what a child or a
-// job run during a stop may have left on off, and our mouse reporting on if
-// it is on, each where the terminal has it, and the kitty keyboard mode if
-// the terminal knows it; what the program writes to stderr is held from now.
+// job run during a stop may have left on off, our mouse reporting on if it
+// is on, the VGA palette (UsePalette), each where the terminal has it, and
+// the kitty keyboard mode if the terminal knows it; what the program writes
+// to stderr is held from now.
 // Calling it again while up applies all of it again. The terminal's settings
 // for the restore are taken at the first Enter. In the background (another
 // process group has the terminal's foreground) it does nothing and answers
 // false: changing the settings or writing there would stop the program or
 // draw over the shell. Where the terminal is gone it hangs up (HangUp).
 bool Enter();
-// Cooked mode as it was, the kitty keyboard mode popped, normal screen
+// Cooked mode as it was, the kitty keyboard mode popped, the palette given
+// back, normal screen
 // (without one, the cursor on the bottom row of the last screen, or where
 // the last frame put it), cursor shown, mouse reporting off,
 // pending input (terminal replies) drained, then the held stderr written out.
@@ -62,6 +64,11 @@ std::string_view MouseReporting(bool on);
 // Enter, popped by Leave), so programs started meanwhile get the keys as
 // they were.
 void UseKittyKeys();
+
+// The palette the screen sets while it is up and gives back on every way
+// out (host/terminal/palette): the entry's at Open, this one from now on
+// (once the terminal has said what it is). Set at once while up.
+void UsePalette(const Capabilities& terminal);
 
 // Writes all of the bytes to the terminal, with the signals that end or
 // stop the program held meanwhile: a frame is never cut.

@@ -19,12 +19,6 @@ using namespace std::chrono_literals;
 
 const std::string kStatusQuery = "\x1b[5n";
 
-std::size_t Count(const std::string& text, const std::string& what, std::size_t from = 0) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what, from); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
 // pcprobe's count and checksum line after `keys` presses of one key.
 std::string CountLine(int keys, std::uint16_t word) {
   std::uint32_t sum = 2166136261u;

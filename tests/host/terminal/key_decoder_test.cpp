@@ -242,6 +242,15 @@ const std::vector<Case>& Cases() {
       {"osc reply", "\x1b]11;rgb:0000/0000/0000\x07x", {0x2D78}},
       {"osc reply with st", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", {0x2D78}},
       {"apc", "\x1b_Gi=1;OK\x1b\\x", {0x2D78}},
+      // ESC P is Alt-P, unless a DCS reply (XTVERSION's, DCS > | text ST) begins.
+      {"alt-P", "\x1bP", {key::Alt('P')}},
+      {"alt-P, then a key", "\x1bPx", {key::Alt('P'), 0x2D78}},
+      {"alt-P, then a sequence", "\x1bP\x1b[A", {key::Alt('P'), 0x48E0}},
+      {"xterm's version", "\x1bP>|XTerm(379)\x1b\\x", {0x2D78}},
+      {"tmux's version", "\x1bP>|tmux 3.3a\x1b\\x", {0x2D78}},
+      {"dcs reply cancelled", "\x1bP>|XTe\x18x", {0x2D78}},
+      {"dcs reply cut off at the end", "\x1bP>|XTerm(3", {}},
+      {"over-long dcs reply", "\x1bP>|" + std::string(300, 'a') + "\x1b\\x", {0x2D78}},
       {"osc cut by a key sequence", "\x1b]11;rgb\x1b[A", {0x48E0}},
       {"x10 cut", "\x1b[M\x20\x21\rx", {key::kEnter, 0x2D78}},
   };
@@ -476,6 +485,22 @@ TEST(KeyDecoder, RepliesAreSeenAndYieldNoKeys) {
   ASSERT_EQ(out.size(), 2U);
   EXPECT_EQ(out[0].word, 0x1E61);
   EXPECT_EQ(out[1].word, 0x3062);
+  out.clear();
+  EXPECT_EQ(d.SeenReplies().version, "");
+  // XTVERSION's, in pieces as they may come; one not of XTVERSION's form
+  // (DCS > without '|') names nothing.
+  d.Feed("\x1bP>", out);
+  d.Feed("!x\x1b\\", out);
+  EXPECT_EQ(d.SeenReplies().version, "");
+  d.Feed("\x1bP>|XTe", out);
+  d.Feed("rm(379)\x1b", out);
+  d.Feed("\\", out);
+  EXPECT_EQ(d.SeenReplies().version, "XTerm(379)");
+  EXPECT_TRUE(out.empty());
+  // The part kept is bounded.
+  d.Feed("\x1bP>|" + std::string(300, 'a') + "\x1b\\", out);
+  EXPECT_EQ(d.SeenReplies().version, std::string(KeyDecoder::kMaxReply - 1, 'a'));
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

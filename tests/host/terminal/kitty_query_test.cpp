@@ -1,8 +1,10 @@
 // The start's question for the kitty keyboard protocol, on a pty of our own
 // that plays the terminal: one that knows the protocol, one that answers
 // only the device attributes, one that answers nothing, one that answers
-// late. The program comes up in each, no reply becomes a key, and the
-// protocol's mode is on exactly while the screen is ours; Ctrl-Z in the
+// late, and xterm's name and version in time or late. The program comes up
+// in each, no reply becomes a key, the protocol's mode is on exactly while
+// the screen is ours, and so is the VGA palette where xterm answered in
+// time (TERM=xterm's entry sets none); Ctrl-Z in the
 // protocol's form suspends it as the terminal's own suspend key would.
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,9 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "pty_terminal.h"
@@ -23,22 +23,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kQuery = "\x1b[?u\x1b[c";
+// Under TERM=xterm, whose family ignores what it does not know, the
+// question asks the terminal's name and version too (XTVERSION).
+const std::string kQuery = "\x1b[?u\x1b[>q\x1b[c";
 const std::string kKittyReply = "\x1b[?0u", kAttributesReply = "\x1b[?62;22c";
+// Debian's xterm 379, as it answers.
+const std::string kXtermVersion = "\x1bP>|XTerm(379)\x1b\\";
+const std::string kXtermAttributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+// Its colour 0 as the VGA's, and all colours given back.
+const std::string kPaletteSet = "\x1b]4;0;rgb:00/00/00\x1b\\", kPaletteBack = "\x1b]104\x07";
 const std::string kPush = "\x1b[>1u", kPop = "\x1b[<u";
 const std::string kEnterScreen = "\x1b[?1049h", kLeaveScreen = "\x1b[?1049l";
-
-std::size_t Count(const std::string& text, const std::string& piece) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
 
 struct Terminal {
   const char* name;
   std::string answer;      // written when the question comes
   std::string lateAnswer;  // written once the screen is up
   bool knowsProtocol;
+  bool setsPalette = false;
 };
 
 TEST(KittyQuery, TheProgramComesUpAndSwallowsTheReplies) {
@@ -47,6 +49,9 @@ TEST(KittyQuery, TheProgramComesUpAndSwallowsTheReplies) {
       {"answers the attributes only", kAttributesReply, "", false},
       {"answers nothing", "", "", false},
       {"answers late", "", kKittyReply + kAttributesReply, false},
+      {"xterm 379", kXtermVersion + kXtermAttributes, "", false, true},
+      {"xterm 379, late", "", kXtermVersion + kXtermAttributes, false},
+      {"xterm before OSC 104", "\x1bP>|XTerm(251)\x1b\\" + kXtermAttributes, "", false},
   };
   for (const Terminal& t : terminals) {
     SCOPED_TRACE(t.name);
@@ -80,6 +85,15 @@ TEST(KittyQuery, TheProgramComesUpAndSwallowsTheReplies) {
     EXPECT_EQ(Count(out, kPush), Count(out, kPop)) << "every push popped";
     if (t.knowsProtocol) {
       EXPECT_LT(out.rfind(kPop), out.rfind(kLeaveScreen)) << "popped on the alternate screen";
+    }
+    // Set at the start and after the child, given back before it and at the exit.
+    EXPECT_EQ(Count(out, kPaletteSet), t.setsPalette ? 2u : 0u);
+    EXPECT_EQ(Count(out, kPaletteBack), t.setsPalette ? 2u : 0u);
+    if (t.setsPalette) {
+      EXPECT_LT(out.rfind(kPaletteSet), out.rfind(kPaletteBack)) << "given back last";
+      EXPECT_LT(out.rfind(kPaletteBack), out.rfind(kLeaveScreen)) << "given back on the alternate screen";
+      // The short forms: no 256-colour index after the palette is set.
+      EXPECT_EQ(out.find("\x1b[38;5;", out.find(kPaletteSet)), std::string::npos);
     }
   }
 }

@@ -113,9 +113,11 @@ TEST(NcursesComparison, FirstFrameIsNoLargerThanNcursesWritesUnderEachTerm) {
       render_test::VtermScreen ncursesTerm;
       ncursesTerm.Feed(all.substr(0, first));
       ncursesTerm.Feed(ncursesFrame);
-      // (ncurses knows only the entry: on the Linux console, bright as bold.)
+      // (ncurses knows only the entry: on the Linux console, bright as bold;
+      // and it sets no palette.)
       host::Capabilities entryOnly = caps;
       entryOnly.setafBright.clear();
+      entryOnly.oc.clear();
       ASSERT_EQ(shown_cells::Mismatches(ncursesTerm, 25, 80, screen.page, entryOnly), "") << "ncurses' picture";
 
       host::Renderer renderer({caps});

@@ -22,7 +22,11 @@ TEST(Pen, ColourDepthFollowsTheEntryAndTheEnvironment) {
       {"vt100", nullptr, nullptr, Colours::None},          {"xterm", nullptr, nullptr, Colours::Eight},
       {"linux", nullptr, nullptr, Colours::Eight},  // its bright foregrounds are bold
       {"xterm-16color", nullptr, nullptr, Colours::Sixteen},
-      {"xterm-256color", nullptr, nullptr, Colours::Cube}, {"xterm-256color", "truecolor", nullptr, Colours::Direct},
+      // The palette set to the VGA's: its sixteen; where it cannot be given
+      // back (no oc), the cube.
+      {"xterm-256color", nullptr, nullptr, Colours::Sixteen},
+      {"rxvt-unicode-256color", nullptr, nullptr, Colours::Cube},
+      {"xterm-256color", "truecolor", nullptr, Colours::Direct},
       {"xterm-256color", nullptr, "1", Colours::None},
   };
   for (const DepthCase& c : cases) {

@@ -13,21 +13,28 @@
 #include "support/pty_child.h"
 #include "support/vterm_screen.h"
 
+// How often `piece` stands in `text` from `from` on.
+inline std::size_t Count(const std::string& text, const std::string& piece, std::size_t from = 0) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece, from); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
 // pcprobe on a pty: everything it writes is kept and shown on a libvterm
 // screen. It runs as a shell runs a job: in a process group of its own with
 // the terminal's foreground, under the pty's session leader, which waits for
 // it and ends with its status (so its group is not orphaned and can stop).
 class PtyTerminal {
  public:
-  explicit PtyTerminal(const char* option)
-      : pty_([option] {
+  explicit PtyTerminal(const char* option, const char* term = "xterm")
+      : pty_([option, term] {
           const pid_t job = fork();
           if (job == 0) {
             setpgid(0, 0);
             signal(SIGTTOU, SIG_IGN);  // still in the background while taking the foreground
             tcsetpgrp(STDIN_FILENO, getpgrp());
             signal(SIGTTOU, SIG_DFL);
-            setenv("TERM", "xterm", 1);
+            setenv("TERM", term, 1);
             unsetenv("SSH_CONNECTION");
             unsetenv("SSH_TTY");
             execl(PCPROBE, PCPROBE, option, static_cast<char*>(nullptr));

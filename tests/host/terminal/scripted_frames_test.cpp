@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "host/terminal/manual_facts.h"
 #include "host/terminal/renderer.h"
 #include "scene.h"
 #include "shown_cells.h"
@@ -123,19 +124,23 @@ struct Terminal {
   const char* term;
   bool utf8 = true;
   const char* colorTerm = nullptr;
+  const char* version = nullptr;  // the terminal's answer to XTVERSION
 };
 
 TEST(ScriptedFrames, EveryFrameReadsBackAndTheFiguresArePrinted) {
   const Terminal terminals[] = {{"xterm-256color"}, {"xterm-256color", true, "truecolor"}, {"xterm"},
                                 {"xterm-16color"},  {"screen"},   {"tmux-256color"}, {"linux"},
                                 {"linux", false},   {"vt100", false}, {"vt220", false}, {"rxvt-unicode"},
-                                {"rxvt-unicode", false}};
+                                {"rxvt-unicode", false}, {"xterm", true, nullptr, "XTerm(379)"}};
   std::cout << "scripted frames: TERM, bytes, md5\n";
   std::string all;
   for (const Terminal& t : terminals) {
     host::Capabilities caps = terminal_entry::Load(t.term, t.utf8);
     host::ApplyEnvironment(caps, nullptr, t.colorTerm, t.utf8);
-    const std::string name = std::string(t.term) + (t.utf8 ? "" : "-ascii") + (t.colorTerm != nullptr ? "-direct" : "");
+    if (t.version != nullptr) host::AddVersionFacts(caps, t.version);
+    const std::string name = std::string(t.term) + (t.utf8 ? "" : "-ascii") +
+                             (t.colorTerm != nullptr ? "-direct" : "") +
+                             (t.version != nullptr ? std::string("-") + t.version : "");
     SCOPED_TRACE(name);
     Script script(caps);
     Play(script);

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "host/terminal/palette.h"
 #include "pc/cp437.h"
 #include "pc/vga_palette.h"
 #include "support/dos_colours.h"
@@ -63,7 +64,8 @@ Expected Expect(std::uint8_t ch, std::uint8_t attr, bool mono, const host::Capab
 }
 
 bool ColourOk(int shown, std::uint32_t rgb, int expected, const host::Capabilities& caps) {
-  if (expected < 0 || (!caps.direct && caps.colors < 256)) return shown == expected;
+  // Where the screen sets the palette to the VGA's, the sixteen are exact.
+  if (expected < 0 || (!caps.direct && (caps.colors < 256 || host::SetsVgaPalette(caps)))) return shown == expected;
   if (caps.direct) return shown == -2 && rgb == vga::kPaletteOfAnsi[expected];
   // Not an index of the user's sixteen, and nearest to the VGA colour.
   return shown >= 16 && dos_colours::NearestAnsi(dos_colours::RgbOf256(shown)) == expected;
