@@ -15,7 +15,7 @@ struct FitCase {
   std::string notice;             // when it does not
 };
 
-TEST(FitPage, EachSize) {
+TEST(FitPage, CentresWhatFitsShowsTheCursorsRowsOneRowShortAndANoticeBelow) {
   const FitCase cases[] = {
       // As large as the page, or larger: all of it, centred.
       {25, 80, 25, 80, 5, true, 0, 0, 0, 25, ""},
@@ -62,7 +62,7 @@ struct CellCase {
   bool inside;
 };
 
-TEST(PageCellAt, EachLayout) {
+TEST(PageCellAt, MapsATerminalCellOntoThePageInEachLayout) {
   const CellCase cases[] = {
       // Centred at row 2, column 10.
       {30, 100, 0, 2, 10, 0, 0, true},
