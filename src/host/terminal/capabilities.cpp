@@ -135,10 +135,13 @@ bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why) {
     return false;
   }
   // The entry is let go on every way out: a refused one too, which
-  // setupterm may have loaded all the same (a hardcopy terminal).
+  // setupterm may have loaded all the same (a hardcopy terminal). A
+  // terminal current before stays current (setupterm would leave it behind).
   struct Release {
+    TERMINAL* before = cur_term;
     ~Release() {
-      if (cur_term != nullptr) del_curterm(cur_term);
+      if (cur_term != nullptr && cur_term != before) del_curterm(cur_term);
+      set_curterm(before);
     }
   } release;
   if (!LoadEntry(term, why)) return false;

@@ -76,8 +76,10 @@ class SetupE2E : public StationDir {
     StartTracedNoWait(options);
     return Shows("Call Sign:");
   }
+  // LeakSanitizer cannot run under ptrace: in a sanitizer build it would
+  // end the traced program with status 1 at its exit.
   void StartTracedNoWait(const std::string& options) {
-    term.emplace("strace -f -o strace.log " + options + " " + kSetup, dir.string());
+    term.emplace("strace -f -o strace.log -E ASAN_OPTIONS=detect_leaks=0 " + options + " " + kSetup, dir.string());
   }
   // The traced program's pid once strace has stopped it (the option that
   // stops it at its first fsync: kStopAtTheFirstSync); 0 when it does not
