@@ -25,6 +25,11 @@ void ConsoleIntensity(Capabilities& caps) {
   caps.blankIntensity = true;
 }
 
+void DecLineDrawing(Capabilities& caps) { caps.decLineDrawing = true; }
+
+// ECMA-48's REP: the glyph just written, again.
+void RepeatsAnyGlyph(Capabilities& caps) { caps.repPrevious = "\x1b[%p1%db"; }
+
 void XtermFunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::Xterm; }
 void ShiftedF3FunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::ShiftedF3; }
 
@@ -50,6 +55,27 @@ constexpr ManualFact kManualFacts[] = {
     {"vt220", "VT220 Programmer Reference Manual", ResetDecModes},
     {"vt320", "VT320 Programmer Reference Manual", ResetDecModes},
 
+    // The line-drawing set as DEC's, in UTF-8 too. Not rxvt-unicode: its acsc
+    // moves arrows and blocks onto letters of its own (not checked on one).
+    {"xterm", "XTerm Control Sequences: ESC ( 0, \"DEC Special Character and Line Drawing Set\", in UTF-8 mode too",
+     DecLineDrawing},
+    {"tmux", "tmux(1) and its tty-acs.c: the line-drawing set, read as DEC's, goes out as UTF-8 (tmux 3.3a)",
+     DecLineDrawing},
+    {"screen", "screen(1), \"Character Translation\"; screen 4.09 in UTF-8 mode (-U) read back: DEC's, out as UTF-8",
+     DecLineDrawing},
+    {"linux",
+     "console_codes(4): ESC ) 0 and SO select the VT100 graphics, mapped to Unicode and shown through the font's "
+     "Unicode map; a VGA console in UTF-8 mode read back (kernel 6.1): frames, shades and symbols as DEC's",
+     DecLineDrawing},
+    {"vt100", "VT100 User Guide, table 3-9, \"Special Graphics Characters\"", DecLineDrawing},
+    {"vt102", "VT102 User Guide, \"Special Graphics\"", DecLineDrawing},
+    {"vt220", "VT220 Programmer Reference Manual, \"DEC Special Graphic Character Set\"", DecLineDrawing},
+    {"vt320", "VT320 Programmer Reference Manual, \"DEC Special Graphic Character Set\"", DecLineDrawing},
+    // Where rep repeats glyphs of more than one byte. Not tmux (see
+    // InTmuxPane).
+    {"xterm", "XTerm Control Sequences: CSI Ps b, \"Repeat the preceding graphic character Ps times (REP)\"",
+     RepeatsAnyGlyph},
+
     {"xterm", "XTerm Control Sequences, \"PC-Style Function Keys\"", XtermFunctionKeys},
     {"tmux", "tmux(1), extended-keys: xterm's modified forms", XtermFunctionKeys},
     {"konsole", "its terminfo entry (konsole+pcfkeys)", XtermFunctionKeys},
@@ -66,6 +92,8 @@ constexpr ManualFact kManualFacts[] = {
 };
 
 }  // namespace
+
+void InTmuxPane(Capabilities& caps) { caps.repPrevious.clear(); }
 
 std::string_view TermFamily(std::string_view term) { return term.substr(0, term.find_first_of("-.+")); }
 

@@ -14,6 +14,7 @@
 #include "host/terminal/job.h"
 #include "host/terminal/kitty_query.h"
 #include "host/terminal/linux_console.h"
+#include "host/terminal/manual_facts.h"
 #include "host/terminal/pacing.h"
 #include "host/terminal/renderer.h"
 #include "host/terminal/tty.h"
@@ -37,6 +38,7 @@ std::int64_t NowMillis() { return NowMicros() / 1000; }
 bool TerminalFromEnvironment(Capabilities& caps, std::string& why) {
   if (!ReadTerminfo(std::getenv("TERM"), caps, why)) return false;
   ApplyEnvironment(caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), LocaleIsUtf8());
+  if (const char* tmux = std::getenv("TMUX"); tmux != nullptr && *tmux != 0) InTmuxPane(caps);
   return true;
 }
 
