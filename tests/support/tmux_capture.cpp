@@ -8,6 +8,12 @@
 namespace tmux {
 namespace {
 
+// What tmux draws for the line-drawing set's 0x60-0x7E (its tty-acs.c);
+// capture-pane -e writes those cells between SO and SI as the set's bytes.
+constexpr char32_t kTmuxLineDrawing[] = U"◆▒␉␌␍␊°±␤␋┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·";
+
+char32_t InLineDrawing(char32_t c) { return c >= 0x60 && c <= 0x7E ? kTmuxLineDrawing[c - 0x60] : c; }
+
 // Applies one SGR parameter list as tmux writes it.
 void ApplySgr(const std::string& params, PaneCell& pen) {
   std::vector<int> p;
@@ -33,6 +39,7 @@ void ApplySgr(const std::string& params, PaneCell& pen) {
 std::vector<std::vector<PaneCell>> ParseCapture(const std::vector<std::string>& rows) {
   std::vector<std::vector<PaneCell>> cells;
   PaneCell pen{};
+  bool lineDrawing = false;
   for (const std::string& row : rows) {
     std::vector<PaneCell>& out = cells.emplace_back();
     for (std::size_t i = 0; i < row.size();) {
@@ -43,8 +50,13 @@ std::vector<std::vector<PaneCell>> ParseCapture(const std::vector<std::string>& 
         i = end + 1;
         continue;
       }
+      if (row[i] == '\x0e' || row[i] == '\x0f') {
+        lineDrawing = row[i++] == '\x0e';
+        continue;
+      }
       PaneCell cell = pen;
       cell.ch = cp437::DecodeUtf8(row.data(), i);
+      if (lineDrawing) cell.ch = InLineDrawing(cell.ch);
       out.push_back(cell);
     }
   }

@@ -14,8 +14,9 @@ struct PaneCell {
   bool blink = false;
 };
 
-// The rows of capture-pane -e as cells. Its SGR changes carry over from row
-// to row; other escapes are skipped.
+// The rows of capture-pane -e as cells. Its SGR changes and its SO/SI
+// around the line-drawing set's cells carry over from row to row; other
+// escapes are skipped.
 std::vector<std::vector<PaneCell>> ParseCapture(const std::vector<std::string>& rows);
 
 }  // namespace tmux

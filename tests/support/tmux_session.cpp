@@ -12,7 +12,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "pc/cp437.h"
 #include "support/proc_stat.h"
+#include "support/tmux_capture.h"
 
 extern char** environ;
 
@@ -100,9 +102,9 @@ void Session::Resize(int cols, int rows) {
 }
 
 std::vector<std::string> Session::Capture(bool escapes) {
-  std::vector<std::string> args{"capture-pane", "-p", "-N", "-t", "S"};
-  if (escapes) args.push_back("-e");
-  const std::string text = Tmux(args);
+  // Without -e tmux writes the cells of the line-drawing set as the set's
+  // bytes, unmarked: the plain text is read from the escapes.
+  const std::string text = Tmux({"capture-pane", "-p", "-N", "-e", "-t", "S"});
   std::vector<std::string> rows;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -111,7 +113,13 @@ std::vector<std::string> Session::Capture(bool escapes) {
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  return rows;
+  if (escapes) return rows;
+  std::vector<std::string> plain;
+  for (const std::vector<PaneCell>& row : ParseCapture(rows)) {
+    std::string& line = plain.emplace_back();
+    for (const PaneCell& cell : row) cp437::AppendUtf8(line, cell.ch);
+  }
+  return plain;
 }
 
 std::string Session::Format(const std::string& format) {

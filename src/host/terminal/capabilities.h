@@ -22,8 +22,9 @@ struct Capabilities {
 
   // Cursor motion.
   std::string cup, home, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cud1, cr;
-  // Erasing and repeating.
-  std::string clear, el, ed, ech, rep;
+  // Erasing and repeating. rep takes one byte; repPrevious repeats the
+  // glyph just written p1 more times, whatever its bytes (a manual's fact).
+  std::string clear, el, ed, ech, rep, repPrevious;
   bool bce = false;  // erases fill with the current background colour
 
   // Colour: setaf/setab take an index below colors, or 24-bit RGB where
@@ -53,8 +54,10 @@ struct Capabilities {
   std::string resetModes;
 
   // Line drawing: the pairs of the alternate character set, its switch and
-  // its enabling.
+  // its enabling. decLineDrawing (a manual's fact): the set is DEC's, as the
+  // VT100 drew it, in UTF-8 too, and leaves 0x20-0x5E and UTF-8 as they are.
   std::string acsc, smacs, rmacs, enacs;
+  bool decLineDrawing = false;
 
   // Bracketed paste on/off; the mouse (the key its reports start with).
   std::string BE, BD, kmous;

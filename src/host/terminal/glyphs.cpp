@@ -42,17 +42,50 @@ constexpr std::array<char, 256> kLineDrawingKey = [] {
   return key;
 }();
 
+// DEC's line-drawing set, as the VT100 drew it: the glyphs of 0x60-0x7E;
+// 0x20-0x5E stay ASCII. Its less-or-equal and greater-or-equal are left
+// out: some draw them slanted (libvterm: U+2A7D, U+2A7E), not as code page
+// 437's.
+constexpr char32_t kDecLineDrawing[] = U"◆▒␉␌␍␊°±␤␋┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│\0\0π≠£·";
+constexpr int kFirstDecLineDrawing = 0x60;
+
+char32_t DecGlyph(char key) {
+  const int k = static_cast<unsigned char>(key) - kFirstDecLineDrawing;
+  return k >= 0 && k < static_cast<int>(std::size(kDecLineDrawing)) - 1 ? kDecLineDrawing[k] : 0;
+}
+
 GlyphOut Single(char c, bool lineDrawing) { return GlyphOut{{c}, 1, lineDrawing}; }
+
+// A glyph's bytes are the same with a DEC line-drawing set on: ASCII below
+// its glyphs, save those the entry's acsc sends (the Linux console's and
+// tmux's sets draw arrows and a block at + , - . 0). Not UTF-8: libvterm
+// reads the ASCII right after a UTF-8 glyph as UTF-8's, whatever the set.
+bool EitherSet(const GlyphOut& g, const std::array<bool, 128>& sent) {
+  const auto first = static_cast<unsigned char>(g.bytes[0]);
+  return !g.lineDrawing && g.length == 1 && first >= 0x20 && first < kFirstDecLineDrawing - 1 && !sent[first];
+}
+
+// Where the line-drawing set is DEC's: the glyph as one byte of it, where
+// the entry's acsc has the very glyph.
+char DecByte(const std::array<char, 128>& lineDrawing, char32_t glyph) {
+  for (int k = kFirstDecLineDrawing; k < 128; ++k) {
+    if (lineDrawing[static_cast<std::size_t>(k)] != 0 && DecGlyph(lineDrawing[static_cast<std::size_t>(k)]) == glyph)
+      return lineDrawing[static_cast<std::size_t>(k)];
+  }
+  return 0;
+}
 
 }  // namespace
 
 GlyphTable ChooseGlyphs(const Capabilities& caps) {
   // The entry's acsc: pairs of a VT100 key and the byte the terminal wants.
   std::array<char, 128> lineDrawing{};
-  if (!caps.utf8) {
+  std::array<bool, 128> sent{};
+  if (!caps.utf8 || caps.decLineDrawing) {
     for (std::size_t i = 0; i + 1 < caps.acsc.size(); i += 2) {
-      const auto k = static_cast<unsigned char>(caps.acsc[i]);
+      const auto k = static_cast<unsigned char>(caps.acsc[i]), v = static_cast<unsigned char>(caps.acsc[i + 1]);
       if (k < 128) lineDrawing[k] = caps.acsc[i + 1];
+      if (v < 128) sent[v] = true;
     }
   }
   GlyphTable table{};
@@ -60,10 +93,15 @@ GlyphTable ChooseGlyphs(const Capabilities& caps) {
     const cp437::Utf8& u = cp437::kGlyphUtf8[b];
     if (caps.utf8 && !caps.glyphMissing[b]) {
       table[b] = GlyphOut{{u.bytes[0], u.bytes[1], u.bytes[2], u.bytes[3]}, u.length, false};
-    } else if (const char key = kLineDrawingKey[b]; key != 0 && lineDrawing[static_cast<unsigned char>(key)] != 0) {
+    } else if (const char key = kLineDrawingKey[b];
+               !caps.utf8 && key != 0 && lineDrawing[static_cast<unsigned char>(key)] != 0) {
       table[b] = Single(lineDrawing[static_cast<unsigned char>(key)], true);
     } else {
       table[b] = Single(cp437::kAsciiStandIn[b], false);
+    }
+    if (caps.decLineDrawing) {
+      table[b].eitherSet = EitherSet(table[b], sent);
+      if (caps.utf8 && table[b].length > 1) table[b].lineDrawingByte = DecByte(lineDrawing, cp437::kGlyph[b]);
     }
   }
   return table;

@@ -13,11 +13,16 @@ struct GlyphOut {
   char bytes[4];
   std::uint8_t length;
   bool lineDrawing;  // sent while the alternate character set is on (smacs)
+  // The same glyph as one byte of the line-drawing set, where the set is
+  // DEC's and UTF-8 takes more; 0 where there is none.
+  char lineDrawingByte = 0;
+  bool eitherSet = false;  // bytes show the same with the set on or off
 };
 
 using GlyphTable = std::array<GlyphOut, 256>;
 
-// UTF-8 where the terminal takes it, save the glyphs it lacks; otherwise
+// UTF-8 where the terminal takes it, save the glyphs it lacks, with the
+// exact glyphs of a DEC line-drawing set as its bytes besides; otherwise
 // frames, shades and the few symbols the entry's acsc has through the
 // line-drawing set, and every other glyph as its ASCII stand-in.
 GlyphTable ChooseGlyphs(const Capabilities& caps);

@@ -47,6 +47,11 @@ void Xterm256Colours(Capabilities& caps) {
   caps.setafBright.clear();
 }
 
+void DecLineDrawing(Capabilities& caps) { caps.decLineDrawing = true; }
+
+// ECMA-48's REP: the glyph just written, again.
+void RepeatsAnyGlyph(Capabilities& caps) { caps.repPrevious = "\x1b[%p1%db"; }
+
 void XtermFunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::Xterm; }
 void ShiftedF3FunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::ShiftedF3; }
 
@@ -66,11 +71,36 @@ constexpr ManualFact kManualFacts[] = {
     {"xterm", "XTerm Control Sequences (ctlseqs): DECSCNM, DECOM", ResetDecModes},
     {"rxvt", "rxvt(7), urxvt(7): DECSCNM, DECOM", ResetDecModes},
     {"screen", "screen(1), \"Control Sequences\": DECSCNM, DECOM", ResetDecModes},
+    {"screen",
+     "screen 4.09 (Debian) read back in a tmux pane: SGR 91 and 101 reach the outer terminal as 91 and 101, "
+     "bright colours its entry's eight do not name",
+     BrightForegrounds},
     {"tmux", "tmux(1), and its input parser's DEC modes", ResetDecModes},
     {"vt100", "VT100 User Guide, chapter 3", ResetDecModes},
     {"vt102", "VT102 User Guide", ResetDecModes},
     {"vt220", "VT220 Programmer Reference Manual", ResetDecModes},
     {"vt320", "VT320 Programmer Reference Manual", ResetDecModes},
+
+    // The line-drawing set as DEC's, in UTF-8 too. Not rxvt-unicode: its acsc
+    // moves arrows and blocks onto letters of its own (not checked on one).
+    {"xterm", "XTerm Control Sequences: ESC ( 0, \"DEC Special Character and Line Drawing Set\", in UTF-8 mode too",
+     DecLineDrawing},
+    {"tmux", "tmux(1) and its tty-acs.c: the line-drawing set, read as DEC's, goes out as UTF-8 (tmux 3.3a)",
+     DecLineDrawing},
+    {"screen", "screen(1), \"Character Translation\"; screen 4.09 in UTF-8 mode (-U) read back: DEC's, out as UTF-8",
+     DecLineDrawing},
+    {"linux",
+     "console_codes(4): ESC ) 0 and SO select the VT100 graphics, mapped to Unicode and shown through the font's "
+     "Unicode map; a VGA console in UTF-8 mode read back (kernel 6.1): frames, shades and symbols as DEC's",
+     DecLineDrawing},
+    {"vt100", "VT100 User Guide, table 3-9, \"Special Graphics Characters\"", DecLineDrawing},
+    {"vt102", "VT102 User Guide, \"Special Graphics\"", DecLineDrawing},
+    {"vt220", "VT220 Programmer Reference Manual, \"DEC Special Graphic Character Set\"", DecLineDrawing},
+    {"vt320", "VT320 Programmer Reference Manual, \"DEC Special Graphic Character Set\"", DecLineDrawing},
+    // Where rep repeats glyphs of more than one byte. Not tmux (see
+    // InTmuxPane).
+    {"xterm", "XTerm Control Sequences: CSI Ps b, \"Repeat the preceding graphic character Ps times (REP)\"",
+     RepeatsAnyGlyph},
 
     {"xterm", "XTerm Control Sequences, \"PC-Style Function Keys\"", XtermFunctionKeys},
     {"tmux", "tmux(1), extended-keys: xterm's modified forms", XtermFunctionKeys},
@@ -115,6 +145,8 @@ int PatchOf(std::string_view answer) {
 }
 
 }  // namespace
+
+void InTmuxPane(Capabilities& caps) { caps.repPrevious.clear(); }
 
 std::string_view TermFamily(std::string_view term) { return term.substr(0, term.find_first_of("-.+")); }
 

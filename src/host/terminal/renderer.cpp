@@ -24,23 +24,34 @@ constexpr long kMostKeptCells = 2L * 132 * 60;
 // The difference does not show: intensity shows on no blank.
 constexpr std::size_t kMostBytesForExactBlanks = 4;
 
+// The pens' own reset: sgr0 without the switch out of the line-drawing set
+// that some entries add (xterm's ESC ( B, screen's SI). The renderer keeps
+// track of the set itself, and a pen change then leaves it as it was.
+Capabilities PensOnly(Capabilities caps) {
+  const std::string rmacs = Expand(caps.rmacs);
+  if (const std::size_t at = caps.sgr0.find(rmacs); !rmacs.empty() && at != std::string::npos)
+    caps.sgr0.erase(at, rmacs.size());
+  return caps;
+}
+
 }  // namespace
 
 Renderer::Renderer(RenderOptions options)
     : caps_(std::move(options.terminal)),
       colours_(ColoursOf(caps_)),
       pens_(caps_, colours_),
-      sgr_(caps_, colours_),
+      sgr_(PensOnly(caps_), colours_),
       motion_(caps_),
       glyphs_(ChooseGlyphs(caps_)),
       cup_(caps_.cup),
       ech_(caps_.ech),
       rep_(caps_.rep),
+      repPrevious_(caps_.repPrevious),
       cuf_(caps_.cuf),
       ss_(caps_.Ss),
       csr_(caps_.csr) {
-  lineDrawing_ = std::ranges::any_of(glyphs_, [](const GlyphOut& g) { return g.lineDrawing; });
-  sgr0LeavesIt_ = !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != std::string::npos;
+  lineDrawing_ =
+      std::ranges::any_of(glyphs_, [](const GlyphOut& g) { return g.lineDrawing || g.lineDrawingByte != 0; });
   wrapPending_ = caps_.am && caps_.xenl;
 }
 
@@ -252,7 +263,7 @@ bool Renderer::EraseBelow(int index) {
   const int k = index / window_.cols, r = window_.top + k, c = window_.left + index % window_.cols;
   if (remaining_ < kFewestCellsToEraseBelow || c < trail_[k] || !sameBelow_[k] || caps_.ed.empty()) return false;
   motion_.MoveTo(r, c, false, *this, out_);
-  SetPen(want_[index]);
+  sgr_.Set(want_[index], out_);
   out_ += caps_.ed;
   MarkShown(index, static_cast<int>(want_.size()));
   return true;
@@ -284,7 +295,7 @@ bool Renderer::EraseRun(int& index) {
       erase.size() + kMostBytesForExactBlanks >= static_cast<std::size_t>(count))
     return false;
   motion_.MoveTo(r, c, false, *this, out_);
-  SetPen(w);
+  sgr_.Set(w, out_);
   out_ += erase;
   MarkShown(index, Index(r, last) + 1);
   index = Index(r, last);
@@ -295,7 +306,7 @@ bool Renderer::EraseRun(int& index) {
 // where rep does that; index moves to the last cell written.
 void Renderer::Write(int& index) {
   motion_.MoveTo(window_.top + index / window_.cols, window_.left + index % window_.cols, true, *this, out_);
-  SetPen(want_[index]);
+  sgr_.Set(want_[index], out_);
   if (const int repeated = Repeat(index); repeated > 0) {
     index += repeated - 1;
     return;
@@ -318,13 +329,30 @@ void Renderer::Charset(bool lineDrawing) {
   lineDrawingOn_ = lineDrawing;
 }
 
-void Renderer::SetPen(const ShownCell& pen) {
-  if (sgr_.Set(pen, out_) && sgr0LeavesIt_) lineDrawingOn_ = 0;
+// The glyph as one byte of the line-drawing set where the set is on, or
+// where switching it on for the changed cells that follow on the row saves
+// more than the switches cost.
+GlyphOut Renderer::Chosen(int index) const {
+  const GlyphOut& g = glyphs_[want_[index].glyph];
+  if (g.lineDrawingByte == 0) return g;
+  const GlyphOut inSet{{g.lineDrawingByte}, 1, true};
+  if (lineDrawingOn_ == 1) return inSet;
+  const int end = (index / window_.cols + 1) * window_.cols;
+  std::size_t saved = 0;
+  for (int k = index; k < end && want_[k] != shown_[k]; ++k) {
+    const GlyphOut& next = glyphs_[want_[k].glyph];
+    if (next.lineDrawingByte != 0) {
+      saved += next.length - 1u;
+    } else if (!next.eitherSet) {
+      break;
+    }
+  }
+  return saved > caps_.smacs.size() + caps_.rmacs.size() ? inSet : g;
 }
 
 void Renderer::Put(int index) {
-  const GlyphOut& g = glyphs_[want_[index].glyph];
-  Charset(g.lineDrawing);
+  const GlyphOut g = Chosen(index);
+  if (!g.eitherSet) Charset(g.lineDrawing);
   out_.append(g.bytes, g.length);
   if (shown_[index] != want_[index]) --remaining_;
   shown_[index] = want_[index];
@@ -332,7 +360,7 @@ void Renderer::Put(int index) {
 }
 
 int Renderer::Repeat(int index) {
-  if (!rep_.Present()) return 0;
+  if (!rep_.Present() && !repPrevious_.Present()) return 0;
   const int row = window_.top + index / window_.cols, col = window_.left + index % window_.cols;
   int end = RunEnd(row, col + 1, want_[index]);
   // The last cell of the screen is written alone, where wrapping matters;
@@ -341,12 +369,18 @@ int Renderer::Repeat(int index) {
   if ((!wrapPending_ && end == cols_) || end == cols_ - 1) --end;
   const int count = end - col;
   if (count < 2) return 0;
-  // rep takes a character of one byte (%c): terminals repeat no other.
-  const GlyphOut& g = glyphs_[want_[index].glyph];
-  if (g.length != 1) return 0;
-  const std::string& bytes = rep_(static_cast<unsigned char>(g.bytes[0]), count);
-  if (bytes.empty() || bytes.size() >= static_cast<std::size_t>(count)) return 0;
-  Charset(g.lineDrawing);
+  // rep takes a character of one byte (%c); a glyph of more bytes is
+  // written and then repeated, where the terminal repeats it.
+  const GlyphOut g = Chosen(index);
+  std::string bytes;
+  if (g.length == 1 && rep_.Present()) {
+    bytes = rep_(static_cast<unsigned char>(g.bytes[0]), count);
+  } else if (repPrevious_.Present()) {
+    bytes.assign(g.bytes, g.length);
+    bytes += repPrevious_(count - 1);
+  }
+  if (bytes.size() <= g.length || bytes.size() >= static_cast<std::size_t>(count) * g.length) return 0;
+  if (!g.eitherSet) Charset(g.lineDrawing);
   out_ += bytes;
   MarkShown(index, index + std::min(count, window_.Right() - col));
   motion_.Advance(count);
@@ -359,8 +393,13 @@ bool Renderer::Rewrite(int row, int from, int to, std::string& bytes) const {
     const ShownCell cell = ShownAt(row, k);
     if (!sgr_.Fits(cell)) return false;
     const GlyphOut& g = glyphs_[cell.glyph];
-    if (lineDrawing_ && lineDrawingOn_ != static_cast<int>(g.lineDrawing)) return false;
-    bytes.append(g.bytes, g.length);
+    if (lineDrawingOn_ == 1 && g.lineDrawingByte != 0) {
+      bytes += g.lineDrawingByte;
+    } else if (!lineDrawing_ || g.eitherSet || lineDrawingOn_ == static_cast<int>(g.lineDrawing)) {
+      bytes.append(g.bytes, g.length);
+    } else {
+      return false;
+    }
   }
   return true;
 }

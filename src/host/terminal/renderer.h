@@ -101,7 +101,7 @@ class Renderer : private Rewriter {
   bool EraseRun(int& index);
   void Write(int& index);
   void PlaceCursor(int row, int col, CursorShape shape);
-  void SetPen(const ShownCell& pen);
+  GlyphOut Chosen(int index) const;  // the form the cell's glyph goes out in
   void Put(int index);
   int Repeat(int index);  // a run of one cell through rep where that is shorter: its length, or 0
   void Charset(bool lineDrawing);
@@ -115,9 +115,8 @@ class Renderer : private Rewriter {
   CursorMotion motion_;
   GlyphTable glyphs_;
   bool lineDrawing_;     // some glyph goes through the alternate character set
-  bool sgr0LeavesIt_;    // sgr0 also switches the alternate character set off
   bool wrapPending_;     // am and xenl: writing the last column leaves a pending wrap
-  Expansion cup_, ech_, rep_, cuf_, ss_, csr_;
+  Expansion cup_, ech_, rep_, repPrevious_, cuf_, ss_, csr_;
   int rows_ = 25, cols_ = 80;
   bool valid_ = false;  // shown_ is what the terminal shows
   // The terminal cells the renderer keeps: those the page has covered since

@@ -441,6 +441,10 @@ bool Enter() {
   // control, where a stop can be resumed; elsewhere it is a key like the
   // others, as on the PC. Ctrl-C and Ctrl-\ are keys of the program.
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  // The suspend key flushes nothing: a frame's write blocked on a full pty
+  // would otherwise lose what it queued, and no drain would wake it again;
+  // and the keys typed before it are still the program's.
+  raw.c_lflag |= NOFLSH;
   raw.c_cc[VINTR] = raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   if (!canStop) raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);

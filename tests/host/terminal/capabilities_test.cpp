@@ -42,7 +42,7 @@ const EntryCase kEntries[] = {
     {"xterm-256color", 256,   true,  true,  true,  true,  true,  true,  true,  false,      true},
     {"xterm",          8,     true,  true,  true,  true,  true,  true,  true,  false,      false},
     {"xterm-16color",  16,    true,  true,  true,  true,  true,  true,  true,  false,      true},
-    {"screen",         8,     false, false, false, true,  false, false, true,  false,      false},
+    {"screen",         8,     false, false, false, true,  false, false, true,  true,       false},
     {"tmux-256color",  256,   false, false, false, true,  true,  true,  true,  false,      false},
     {"linux",          8,     true,  true,  false, false, false, false, true,  true,       true},
     {"vt100",          0,     false, false, false, false, false, false, false, false,      false},

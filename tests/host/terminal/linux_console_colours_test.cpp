@@ -21,6 +21,17 @@
 
 namespace {
 
+// A byte in the console's VT100 graphics (the kernel's GRAF_MAP,
+// drivers/tty/vt/consolemap.c): arrows and a block at 0x2B-0x30, DEC's set
+// at 0x5F-0x7E, the rest as it is.
+char32_t InGraphics(char32_t c) {
+  constexpr char32_t kLow[] = U"→←↑↓/█";
+  constexpr char32_t kHigh[] = U"\u00A0◆▒␉␌␍␊°±░␋┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·";
+  if (c >= 0x2B && c <= 0x30) return kLow[c - 0x2B];
+  if (c >= 0x5F && c <= 0x7E) return kHigh[c - 0x5F];
+  return c;
+}
+
 // The console: cells of character and attribute byte, as at 0xB8000.
 class VgaConsole {
  public:
@@ -37,10 +48,13 @@ class VgaConsole {
         row_ = std::min(row_ + 1, rows_ - 1), pending_ = false, ++i;
       } else if (c == '\b') {
         col_ = std::max(col_ - 1, 0), pending_ = false, ++i;
+      } else if (c == '\x0e' || c == '\x0f') {
+        shifted_ = c == '\x0e', ++i;
       } else if (static_cast<unsigned char>(c) < 0x20) {
-        ++i;  // SI, SO
+        ++i;
       } else {
-        Put(static_cast<std::uint8_t>(cp437::FromUnicode(cp437::DecodeUtf8(bytes.data(), i))));
+        const char32_t u = cp437::DecodeUtf8(bytes.data(), i);
+        Put(static_cast<std::uint8_t>(cp437::FromUnicode((shifted_ ? g1Graphics_ : g0Graphics_) ? InGraphics(u) : u)));
       }
     }
   }
@@ -85,7 +99,10 @@ class VgaConsole {
     if (p == 49) bg_ = 0;
   }
   std::size_t Escape(std::string_view b, std::size_t i) {
-    if (i < b.size() && (b[i] == '(' || b[i] == ')')) return i + 2;  // a charset
+    if (i + 1 < b.size() && (b[i] == '(' || b[i] == ')')) {
+      (b[i] == '(' ? g0Graphics_ : g1Graphics_) = b[i + 1] == '0';
+      return i + 2;
+    }
     if (i >= b.size() || b[i] != '[') return i + 1;
     ++i;
     const bool dec = i < b.size() && b[i] == '?';
@@ -124,6 +141,7 @@ class VgaConsole {
   bool pending_ = false;
   int fg_ = 7, bg_ = 0;  // ANSI order, as SGR gives them
   bool bold_ = false, blink_ = false;
+  bool g0Graphics_ = false, g1Graphics_ = false, shifted_ = false;  // ESC ( 0, ESC ) 0, SO
 };
 
 bool IsBlank(std::uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/terminal/manual_facts.h"
 #include "host/terminal/renderer.h"
 #include "scene.h"
 #include "shown_cells.h"
@@ -58,6 +59,7 @@ host::Capabilities Choose(Input& in) {
   if (flags & 16) caps.ech.clear();
   if (flags & 32) caps.rep.clear();
   if (flags & 64) caps.hpa.clear(), caps.vpa.clear();
+  if (flags & 128) host::InTmuxPane(caps);
   return caps;
 }
 

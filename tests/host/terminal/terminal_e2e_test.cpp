@@ -550,6 +550,13 @@ std::vector<std::string> Window(const std::vector<std::string>& pane, int top, i
   return out;
 }
 
+// xterm repeats any glyph, tmux ASCII alone: under xterm's entry in a tmux
+// pane, a run of one glyph of UTF-8 is written whole.
+TEST(TerminalFront, ARunOfOneGlyphShowsUnderXtermsEntryInATmuxPane) {
+  tmux::Session s(kProbe + " --label=\"$(printf '\\315%.0s' 1 2 3 4 5 6 7 8 9 10)\"", "", "xterm-256color");
+  EXPECT_TRUE(s.WaitForText("PCPROBE ══════════")) << s.Screen();
+}
+
 TEST(TerminalFront, TheScreenFitsTheWindowAndWaitsWhileItCannot) {
   tmux::Session s(kProbe + " --mouse", "", "xterm", 100, 30);
   ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();

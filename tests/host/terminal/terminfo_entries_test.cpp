@@ -109,10 +109,11 @@ TEST(ManualFacts, EveryEntryOnTheMachineGetsOnlyFactsItsStringsBearOut) {
       ++withResets;
       EXPECT_TRUE(caps.cup.starts_with("\x1b[") || caps.cup.starts_with("\x9b")) << caps.cup;
     }
-    // Bright foregrounds are added to the Linux console's eight colours only.
+    // Bright foregrounds are added to the eight colours of the Linux console
+    // and of screen only.
     if (!caps.setafBright.empty()) {
       ++withBright;
-      EXPECT_EQ(host::TermFamily(term), "linux");
+      EXPECT_TRUE(host::TermFamily(term) == "linux" || host::TermFamily(term) == "screen") << host::TermFamily(term);
       EXPECT_EQ(caps.colors, 8);
     }
     if (caps.functionKeys != host::FunctionKeyLayout::Plain) ++withLayout;

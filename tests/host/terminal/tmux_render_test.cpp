@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/terminal/manual_facts.h"
 #include "host/terminal/renderer.h"
 #include "pc/cp437.h"
 #include "pc/vga_palette.h"
@@ -47,7 +48,10 @@ std::string PaneMismatches(tmux::Session& pane, const scene::Page& page) {
 }
 
 TEST(RenderInTmux, PaneShowsThePageAfterManyFrames) {
-  host::Renderer renderer({terminal_entry::Xterm16()});
+  // xterm's entry, in a pane as the front takes it there (TMUX set).
+  host::Capabilities caps = terminal_entry::Xterm16();
+  host::InTmuxPane(caps);
+  host::Renderer renderer({caps});
   scene::Page page = scene::Mixed();
   page.cursor.shape = host::CursorShape::Underline;
   std::string bytes = renderer.Frame(page.View());
