@@ -97,10 +97,6 @@ constexpr ManualFact kManualFacts[] = {
     {"vt102", "VT102 User Guide, \"Special Graphics\"", DecLineDrawing},
     {"vt220", "VT220 Programmer Reference Manual, \"DEC Special Graphic Character Set\"", DecLineDrawing},
     {"vt320", "VT320 Programmer Reference Manual, \"DEC Special Graphic Character Set\"", DecLineDrawing},
-    // Where rep repeats glyphs of more than one byte. Not tmux (see
-    // InTmuxPane).
-    {"xterm", "XTerm Control Sequences: CSI Ps b, \"Repeat the preceding graphic character Ps times (REP)\"",
-     RepeatsAnyGlyph},
 
     {"xterm", "XTerm Control Sequences, \"PC-Style Function Keys\"", XtermFunctionKeys},
     {"tmux", "tmux(1), extended-keys: xterm's modified forms", XtermFunctionKeys},
@@ -127,6 +123,13 @@ constexpr VersionFact kVersionFacts[] = {
      XtermSetsColours},
     {"XTerm", 252, "xterm.log.html, patch #252: OSC 104 resets the colours OSC 4 set", XtermResetsColours},
     {"XTerm", 331, "xterm.log.html, patch #331: 256 colours by default", Xterm256Colours},
+    // Where rep repeats glyphs of more than one byte: only by the terminal's
+    // own word. Others that take xterm's TERM may not (tmux repeats only a
+    // one-byte character: input.c, tmux 3.3a).
+    {"XTerm", 357,
+     "xterm.log.html, patch #357: \"extend DECFRA and REP to accept any graphic character rather than just "
+     "Latin1\"; XTerm Control Sequences: CSI Ps b (REP)",
+     RepeatsAnyGlyph},
 };
 
 // The patch level in the brackets that end an answer ("XTerm(379)"); -1
@@ -145,8 +148,6 @@ int PatchOf(std::string_view answer) {
 }
 
 }  // namespace
-
-void InTmuxPane(Capabilities& caps) { caps.repPrevious.clear(); }
 
 std::string_view TermFamily(std::string_view term) { return term.substr(0, term.find_first_of("-.+")); }
 

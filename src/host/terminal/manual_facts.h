@@ -26,12 +26,6 @@ struct ManualFact {
   void (*add)(Capabilities& caps);
 };
 
-// tmux, whatever TERM names in its pane (where it sets TMUX): its REP
-// repeats the last character only where that was one byte, ASCII or of the
-// line-drawing set (input.c; so tmux 3.3a does), and its own entries have
-// no rep. So no glyph of UTF-8 is repeated.
-void InTmuxPane(Capabilities& caps);
-
 // Adds the facts of caps.term's family, in the table's order, to the record
 // read from the entry.
 void AddManualFacts(Capabilities& caps);

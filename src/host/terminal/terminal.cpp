@@ -38,7 +38,6 @@ std::int64_t NowMillis() { return NowMicros() / 1000; }
 bool TerminalFromEnvironment(Capabilities& caps, std::string& why) {
   if (!ReadTerminfo(std::getenv("TERM"), caps, why)) return false;
   ApplyEnvironment(caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), LocaleIsUtf8());
-  if (const char* tmux = std::getenv("TMUX"); tmux != nullptr && *tmux != 0) InTmuxPane(caps);
   return true;
 }
 

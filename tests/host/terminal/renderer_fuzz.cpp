@@ -59,7 +59,7 @@ host::Capabilities Choose(Input& in) {
   if (flags & 16) caps.ech.clear();
   if (flags & 32) caps.rep.clear();
   if (flags & 64) caps.hpa.clear(), caps.vpa.clear();
-  if (flags & 128) host::InTmuxPane(caps);
+  if (flags & 128) host::AddVersionFacts(caps, "XTerm(379)");
   return caps;
 }
 

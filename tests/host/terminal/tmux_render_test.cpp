@@ -48,9 +48,10 @@ std::string PaneMismatches(tmux::Session& pane, const scene::Page& page) {
 }
 
 TEST(RenderInTmux, PaneShowsThePageAfterManyFrames) {
-  // xterm's entry, in a pane as the front takes it there (TMUX set).
+  // xterm's entry, as the front takes it where the terminal has not named
+  // itself xterm: it repeats no glyph of more than one byte, which tmux
+  // would not repeat.
   host::Capabilities caps = terminal_entry::Xterm16();
-  host::InTmuxPane(caps);
   host::Renderer renderer({caps});
   scene::Page page = scene::Mixed();
   page.cursor.shape = host::CursorShape::Underline;
