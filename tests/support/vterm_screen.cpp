@@ -27,8 +27,13 @@ const VTermScreenCallbacks kCallbacks = {
     nullptr, nullptr, nullptr, OnSetTermProp, nullptr, nullptr, nullptr, nullptr,
 };
 
+// libvterm 0.1.4 gives an OSC whose ST came in a later write a length that
+// runs backwards (SIZE_MAX and the like): such a one is not kept. The tests
+// that read OSCs feed each frame whole.
+constexpr size_t kLongestOsc = 4096;
+
 int OnOsc(const char* command, size_t length, void* user) {
-  static_cast<std::vector<std::string>*>(user)->emplace_back(command, length);
+  if (length <= kLongestOsc) static_cast<std::vector<std::string>*>(user)->emplace_back(command, length);
   return 1;
 }
 
