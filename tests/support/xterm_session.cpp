@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "support/tmux_session.h"
 
@@ -190,18 +191,31 @@ void Session::Keys(const std::vector<std::string>& names) {
 std::string Session::Print() {
   const std::string file = dir_ + "/print.txt";
   const std::size_t before = FormFeeds(ReadAll(file));
-  X({"xdotool", "key", "F20"});
-  const auto deadline = Clock::now() + 5s;
+  // A key xdotool sends can be lost while xterm is busy (seen under load):
+  // ask again now and then. Once a page came, wait for the file to settle,
+  // so that a second answer lands before the next look, and read the last.
+  const auto deadline = Clock::now() + 12s;
+  auto ask = Clock::now();
+  std::string all;
   for (;;) {
-    const std::string all = ReadAll(file);
-    if (FormFeeds(all) > before) {
-      const std::size_t end = all.rfind('\f');
-      const std::size_t start = end == 0 ? std::string::npos : all.rfind('\f', end - 1);
-      return all.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+    if (Clock::now() >= ask) {
+      X({"xdotool", "key", "F20"});
+      ask = Clock::now() + 3s;
     }
+    all = ReadAll(file);
+    if (FormFeeds(all) > before) break;
     if (Clock::now() > deadline) throw std::runtime_error("xterm printed nothing: " + Log());
     std::this_thread::sleep_for(10ms);
   }
+  for (;;) {
+    std::this_thread::sleep_for(300ms);
+    std::string again = ReadAll(file);
+    if (again == all) break;
+    all = std::move(again);
+  }
+  const std::size_t end = all.rfind('\f');
+  const std::size_t start = end == 0 ? std::string::npos : all.rfind('\f', end - 1);
+  return all.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
 }
 
 bool Session::WaitForPage(const std::function<bool(const std::string&)>& condition, std::string& page,
