@@ -382,9 +382,12 @@ int Renderer::Repeat(int index) {
   if (bytes.size() <= g.length || bytes.size() >= static_cast<std::size_t>(count) * g.length) return 0;
   if (!g.eitherSet) Charset(g.lineDrawing);
   out_ += bytes;
-  MarkShown(index, index + std::min(count, window_.Right() - col));
+  // A run of the default blank may go on past the window to the row's end
+  // on the terminal; of the window's cells it covers the rest of the row.
+  const int covered = std::min(count, window_.Right() - col);
+  MarkShown(index, index + covered);
   motion_.Advance(count);
-  return count;
+  return covered;
 }
 
 bool Renderer::Rewrite(int row, int from, int to, std::string& bytes) const {

@@ -103,7 +103,7 @@ class Renderer : private Rewriter {
   void PlaceCursor(int row, int col, CursorShape shape);
   GlyphOut Chosen(int index) const;  // the form the cell's glyph goes out in
   void Put(int index);
-  int Repeat(int index);  // a run of one cell through rep where that is shorter: its length, or 0
+  int Repeat(int index);  // a run of one cell through rep where that is shorter: the window cells it covers, or 0
   void Charset(bool lineDrawing);
   void MarkShown(int from, int to);  // want_ into shown_ for window cells [from, to)
   bool Rewrite(int row, int from, int to, std::string& bytes) const override;
