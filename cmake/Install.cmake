@@ -3,7 +3,10 @@
 #   bin/torvadesk, bin/torvadesk-demo, bin/torvadesk-station   the programs
 #   libexec/torvadesk/SETUP.EXE                                 the setup program,
 #       linked into a station directory by torvadesk-station
+#   share/torvadesk/station/{TORVA,CONFIG}.EXE                  the example station programs,
+#       copied into a station directory by torvadesk-station --examples
 #   share/doc/torvadesk/{copyright,changelog.gz}                the package's copyright and changelog
+#   share/doc/torvadesk/examples/torvadesk@.service             a station on the console at boot
 #   share/man/man1/                                             the man pages
 #   include/torvadesk/{pc,host,toolkit,windows}/                the headers a program on the toolkit includes
 #   lib/libtorvadesk_*.a, lib/cmake/torvadesk/                  its libraries and CMake package
@@ -14,6 +17,7 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(TORVA_LIBEXEC_DIR ${CMAKE_INSTALL_LIBEXECDIR}/torvadesk)
+set(TORVA_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/torvadesk/station)
 set(TORVA_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/torvadesk)
 add_subdirectory(${PROJECT_SOURCE_DIR}/man ${PROJECT_BINARY_DIR}/man)  # TORVA_MAN_PAGES
 
@@ -31,10 +35,18 @@ endif()" COMPONENT runtime)
 # torvadesk-station finds SETUP.EXE relative to where it is installed, so the
 # tree can be moved (and the Debian package's /usr works as any prefix).
 file(RELATIVE_PATH TORVA_SETUP_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${TORVA_LIBEXEC_DIR}/SETUP.EXE)
+file(RELATIVE_PATH TORVA_EXAMPLES_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${TORVA_EXAMPLES_DIR})
 configure_file(${PROJECT_SOURCE_DIR}/apps/torvadesk/torvadesk-station.in
                ${PROJECT_BINARY_DIR}/torvadesk-station @ONLY)
 install(PROGRAMS ${PROJECT_BINARY_DIR}/torvadesk-station DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT runtime)
+
+# The example station programs torvadesk-station --examples copies, and the
+# example of a station on the console at boot.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/station/TORVA.EXE ${PROJECT_SOURCE_DIR}/examples/station/CONFIG.EXE
+        DESTINATION ${TORVA_EXAMPLES_DIR} COMPONENT runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/station/torvadesk@.service
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT runtime)
 
 install(FILES ${TORVA_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 
