@@ -21,6 +21,9 @@ InputFields fields[kSetupFields] = {
 
 namespace {
 
+// The name it is installed and started under, which the terminal front's
+// messages give too (program_invocation_short_name): one name in all of them.
+constexpr char kProgramName[] = "SETUP.EXE";
 constexpr char kDefaultCall[] = "QQ0QQ";
 constexpr char kDefaultPort[] = "4";
 constexpr int kLongestRead = 78;  // a longer line is read as several
@@ -74,7 +77,7 @@ void ShowNotSaved(const std::string& reason) {
   const std::string notice = std::string(" ") + kConfigFile + " not saved: " + reason;
   WriteScreenLen(kNoticeColour, 24, 0, 80, notice.c_str());
   GetKey();
-  std::fprintf(stderr, "setup: %s not saved: %s\n", kConfigFile, reason.c_str());
+  std::fprintf(stderr, "%s: %s not saved: %s\n", kProgramName, kConfigFile, reason.c_str());
 }
 
 }  // namespace

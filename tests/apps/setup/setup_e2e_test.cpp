@@ -209,7 +209,7 @@ TEST_F(SetupE2E, FailedSaveKeepsTheOldFileAndSaysWhyAfterTheRestore) {
   ASSERT_TRUE(NoticeUntilAKey(*term, "Is a directory"));
   ASSERT_TRUE(term->WaitForText("status 1")) << term->Screen();
   const std::string screen = term->Screen();
-  const std::size_t line = screen.find("setup: SETUP.CFG not saved: Is a directory\n");
+  const std::size_t line = screen.find("SETUP.EXE: SETUP.CFG not saved: Is a directory\n");
   EXPECT_NE(line, std::string::npos) << screen;
   EXPECT_LT(line, screen.find("status 1"));
   EXPECT_EQ(screen.find("Call Sign:"), std::string::npos);  // after the terminal was restored

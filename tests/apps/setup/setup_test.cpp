@@ -280,7 +280,7 @@ void ExpectFailedSave(headless::Session& session, const std::string& reason) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(session.ScriptDone()) << "the key that ends the notice";
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err, "setup: " + notice + "\n");
+  EXPECT_EQ(err, "SETUP.EXE: " + notice + "\n");
 }
 
 // The defaults could not be written: the notice stands over the form until
@@ -548,7 +548,7 @@ TEST_P(SetupFailingStep, DefaultsFailingShowTheNoticeAndLeaveNoEmptyFile) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(Run(), 255);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            std::string("setup: SETUP.CFG not saved: ") + std::strerror(GetParam().error) + "\n");
+            std::string("SETUP.EXE: SETUP.CFG not saved: ") + std::strerror(GetParam().error) + "\n");
   if (GetParam().newInPlace)
     EXPECT_EQ(ReadFile("SETUP.CFG"), "QQ0QQ\n4\n");
   else

@@ -752,6 +752,10 @@ TEST(TerminalFront, RefusesATerminalItCannotUseBeforeTouchingIt) {
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.terminal, "") << "nothing reaches the terminal";
       EXPECT_NE(run.stderrText.find(c.says), std::string::npos) << run.stderrText;
+      // The setup program's messages all give the name it is installed under.
+      if (program == setup) {
+        EXPECT_EQ(run.stderrText.rfind("SETUP.EXE: cannot use this terminal: ", 0), 0u) << run.stderrText;
+      }
       EXPECT_EQ(std::count(run.stderrText.begin(), run.stderrText.end(), '\n'), 1) << run.stderrText;
       EXPECT_FALSE(std::filesystem::exists(dir / "SETUP.CFG")) << "the program did not run";
     }
