@@ -13,11 +13,12 @@ int Colour(const VTermColor& c, std::uint32_t& rgb) {
 }
 
 int OnSetTermProp(VTermProp prop, VTermValue* value, void* user) {
-  auto* cursor = static_cast<VtermScreen::CursorProps*>(user);
+  auto* props = static_cast<VtermScreen::Props*>(user);
   switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE: cursor->visible = value->boolean; break;
-    case VTERM_PROP_CURSORBLINK: cursor->blink = value->boolean; break;
-    case VTERM_PROP_CURSORSHAPE: cursor->shape = value->number; break;
+    case VTERM_PROP_CURSORVISIBLE: props->cursor.visible = value->boolean; break;
+    case VTERM_PROP_CURSORBLINK: props->cursor.blink = value->boolean; break;
+    case VTERM_PROP_CURSORSHAPE: props->cursor.shape = value->number; break;
+    case VTERM_PROP_TITLE: props->title = value->string; break;
     default: break;
   }
   return 1;
@@ -33,19 +34,34 @@ const VTermScreenCallbacks kCallbacks = {
 constexpr size_t kLongestOsc = 4096;
 
 int OnOsc(const char* command, size_t length, void* user) {
-  if (length <= kLongestOsc) static_cast<std::vector<std::string>*>(user)->emplace_back(command, length);
+  if (length <= kLongestOsc) static_cast<VtermScreen::Props*>(user)->oscs.emplace_back(command, length);
   return 1;
 }
 
-const VTermParserCallbacks kFallbacks = {nullptr, nullptr, nullptr, nullptr, OnOsc, nullptr, nullptr};
+// XTWINOPS 22 and 23 for the window title (second parameter 0, both, or 2).
+int OnCsi(const char* leader, const long args[], int argcount, const char* intermed, char command, void* user) {
+  if (command != 't' || leader != nullptr || intermed != nullptr || argcount < 1) return 0;
+  const long op = CSI_ARG(args[0]), which = argcount > 1 ? CSI_ARG_OR(args[1], 0) : 0;
+  if ((op != 22 && op != 23) || (which != 0 && which != 2)) return 0;
+  auto* props = static_cast<VtermScreen::Props*>(user);
+  if (op == 22) {
+    props->savedTitles.push_back(props->title);
+  } else if (!props->savedTitles.empty()) {
+    props->title = props->savedTitles.back();
+    props->savedTitles.pop_back();
+  }
+  return 1;
+}
+
+const VTermParserCallbacks kFallbacks = {nullptr, nullptr, nullptr, OnCsi, OnOsc, nullptr, nullptr};
 
 }  // namespace
 
 VtermScreen::VtermScreen(int rows, int cols) : vt_(vterm_new(rows, cols)) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_set_callbacks(screen_, &kCallbacks, &cursor_);
-  vterm_screen_set_unrecognised_fallbacks(screen_, &kFallbacks, &oscs_);
+  vterm_screen_set_callbacks(screen_, &kCallbacks, &props_);
+  vterm_screen_set_unrecognised_fallbacks(screen_, &kFallbacks, &props_);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 }

@@ -32,9 +32,9 @@ class VtermScreen {
   TermCell Cell(int row, int col) const;
   int CursorRow() const;
   int CursorCol() const;
-  bool CursorVisible() const { return cursor_.visible; }
-  int CursorShape() const { return cursor_.shape; }  // VTERM_PROP_CURSORSHAPE_*
-  bool CursorBlinks() const { return cursor_.blink; }
+  bool CursorVisible() const { return props_.cursor.visible; }
+  int CursorShape() const { return props_.cursor.shape; }  // VTERM_PROP_CURSORSHAPE_*
+  bool CursorBlinks() const { return props_.cursor.blink; }
 
   // Keys typed on the terminal: a VTermKey, or a character. They come out
   // of TakeOutput in the forms the terminal's modes ask for.
@@ -45,19 +45,30 @@ class VtermScreen {
   std::string TakeOutput();
   // The OSC strings libvterm does not act on itself (the palette's 4 and
   // 104), their bodies in order.
-  const std::vector<std::string>& Oscs() const { return oscs_; }
+  const std::vector<std::string>& Oscs() const { return props_.oscs; }
+  // The window's title (OSC 0 and 2), and the titles saved on its stack
+  // (CSI 22 ; 0/2 t saves, CSI 23 ; 0/2 t gives the last back, as xterm
+  // keeps them: libvterm has no stack of its own).
+  const std::string& Title() const { return props_.title; }
+  const std::vector<std::string>& SavedTitles() const { return props_.savedTitles; }
 
   // What the terminal's properties say of the cursor.
   struct CursorProps {
     bool visible = true, blink = true;
     int shape = 1;
   };
+  // And of the window, with the OSCs kept.
+  struct Props {
+    CursorProps cursor;
+    std::string title;
+    std::vector<std::string> savedTitles;
+    std::vector<std::string> oscs;
+  };
 
  private:
   VTerm* vt_;
   VTermScreen* screen_;
-  CursorProps cursor_;
-  std::vector<std::string> oscs_;
+  Props props_;
 };
 
 }  // namespace render_test

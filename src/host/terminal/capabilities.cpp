@@ -40,7 +40,7 @@ constexpr StringCapability kStrings[] = {
     {"rmir", &Capabilities::rmir},     {"acsc", &Capabilities::acsc},   {"smacs", &Capabilities::smacs},
     {"rmacs", &Capabilities::rmacs},   {"enacs", &Capabilities::enacs}, {"BE", &Capabilities::BE},
     {"BD", &Capabilities::BD},         {"kmous", &Capabilities::kmous},   {"initc", &Capabilities::initc},
-    {"oc", &Capabilities::oc},
+    {"oc", &Capabilities::oc},         {"tsl", &Capabilities::tsl},     {"fsl", &Capabilities::fsl},
 };
 struct FlagCapability {
   const char* name;

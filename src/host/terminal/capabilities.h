@@ -59,6 +59,11 @@ struct Capabilities {
   std::string acsc, smacs, rmacs, enacs;
   bool decLineDrawing = false;
 
+  // The window's title: tsl and fsl put the text between them as the title;
+  // titleSave and titleBack keep the terminal's own title on its stack and
+  // give it back (manual facts). The front sets a title only with all four.
+  std::string tsl, fsl, titleSave, titleBack;
+
   // Bracketed paste on/off; the mouse (the key its reports start with).
   std::string BE, BD, kmous;
 

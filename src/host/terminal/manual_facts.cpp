@@ -47,6 +47,18 @@ void Xterm256Colours(Capabilities& caps) {
   caps.setafBright.clear();
 }
 
+// The title stack (XTWINOPS 22 and 23, the window title alone); xterm's
+// entry has no tsl, its manual gives OSC 2.
+void TitleStack(Capabilities& caps) {
+  caps.titleSave = "\x1b[22;2t";
+  caps.titleBack = "\x1b[23;2t";
+}
+void XtermTitle(Capabilities& caps) {
+  if (!caps.tsl.empty()) return;
+  caps.tsl = "\x1b]2;";
+  caps.fsl = "\x07";
+}
+
 void DecLineDrawing(Capabilities& caps) { caps.decLineDrawing = true; }
 
 // ECMA-48's REP: the glyph just written, again.
@@ -113,6 +125,11 @@ constexpr ManualFact kManualFacts[] = {
     {"putty", "PuTTY User Manual, \"Changing the action of the function keys\"", ShiftedF3FunctionKeys},
 
     {"xterm", "XTerm Control Sequences: CSI > Ps q, \"Report xterm name and version (XTVERSION)\"", AsksVersion},
+
+    {"xterm", "XTerm Control Sequences: OSC 2 \"Change Window Title\"", XtermTitle},
+    {"xterm", "XTerm Control Sequences: CSI 22 ; 2 t and CSI 23 ; 2 t, \"Save/Restore xterm window title on stack\"",
+     TitleStack},
+    {"tmux", "tmux 3.3a read back (pane_title): CSI 22 ; 2 t keeps the title, CSI 23 ; 2 t gives it back", TitleStack},
     {"tmux", "tmux 3.3a answers CSI > q itself (DCS >|tmux 3.3a ST)", AsksVersion},
 };
 

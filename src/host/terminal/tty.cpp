@@ -46,6 +46,7 @@ struct HandlerState {
   int ttyFd = -1;
   Bytes enterBytes, leaveBytes, mouseOnBytes, mouseOffBytes;
   Bytes paletteSet, paletteBack;  // the VGA colours while up, and the terminal's own again
+  Bytes titleSet, titleBack;      // the program's name as the window's title, and the terminal's own again
   Short bottomRowCup[kMaxBottomRow];
   bool toBottomRow = false;
   termios saved{};
@@ -53,6 +54,7 @@ struct HandlerState {
   volatile sig_atomic_t up = 0;
   volatile sig_atomic_t mouseOn = 0;
   volatile sig_atomic_t kittyKeys = 0, kittyKeysPushed = 0;
+  volatile sig_atomic_t titlePushed = 0;
   volatile sig_atomic_t childEnded = 0;
   volatile sig_atomic_t cursorStays = 0;  // the next Leave leaves the cursor where the last frame put it
   // A stop can be resumed (job::StopCanBeResumed), as Enter found it with
@@ -72,6 +74,21 @@ void AssemblePalette(const Capabilities& t) {
   const bool fits = set.size() <= sizeof state.paletteSet.data;
   state.paletteSet.Set(fits ? set : "");
   state.paletteBack.Set(fits ? PaletteBack(t) : "");
+}
+
+// The program's name as a title: its printable ASCII, at most 64 bytes.
+std::string ProgramTitle() {
+  std::string title;
+  for (const char* p = program_invocation_short_name; *p != 0 && title.size() < 64; ++p)
+    title += *p >= 0x20 && *p < 0x7f ? *p : '?';
+  return title;
+}
+
+// The title, where the terminal can both set it and give its own back.
+void AssembleTitle(const Capabilities& t) {
+  const bool can = !t.tsl.empty() && !t.fsl.empty() && !t.titleSave.empty() && !t.titleBack.empty();
+  state.titleSet.Set(can ? t.titleSave + t.tsl + ProgramTitle() + t.fsl : "");
+  state.titleBack.Set(can ? t.titleBack : "");
 }
 
 // All the strings the terminal gets on entry and exit, in one place.
@@ -101,6 +118,7 @@ void AssembleStrings(const Capabilities& t) {
     std::memcpy(s.data, cup.data(), s.length);
   }
   AssemblePalette(t);
+  AssembleTitle(t);
 }
 
 // The kitty keyboard protocol's "disambiguate escape codes" mode, pushed on
@@ -190,6 +208,14 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
+// Once per stay on the screen, however often Enter runs, so that each
+// title saved on the terminal's stack is taken off it once.
+void PushTitle() {
+  if (state.titleSet.length == 0 || state.titlePushed) return;
+  WriteRaw(state.titleSet);
+  state.titlePushed = 1;
+}
+
 // Once per stay on the alternate screen, however often Enter runs.
 void PushKittyKeys() {
   if (!state.kittyKeys || state.kittyKeysPushed) return;
@@ -209,6 +235,8 @@ void Restore() {
   if (state.kittyKeysPushed) WriteRaw(kKittyKeysPop);
   state.kittyKeysPushed = 0;
   WriteRaw(state.paletteBack);
+  if (state.titlePushed) WriteRaw(state.titleBack);
+  state.titlePushed = 0;
   WriteRaw(state.leaveBytes);
   winsize ws{};
   if (state.toBottomRow && !state.cursorStays && ioctl(state.ttyFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) {
@@ -457,6 +485,7 @@ bool Enter() {
   WriteRaw(state.paletteSet);
   if (state.mouseOn) WriteRaw(state.mouseOnBytes);
   PushKittyKeys();
+  PushTitle();
   state.up = 1;
   return true;
 }

@@ -24,16 +24,17 @@ int Fd();
 // alternate screen, application keypad, bracketed paste, what a child or a
 // job run during a stop may have left on off, our mouse reporting on if it
 // is on, the VGA palette (UsePalette), each where the terminal has it, and
-// the kitty keyboard mode if the terminal knows it; what the program writes
-// to stderr is held from now.
+// the kitty keyboard mode if the terminal knows it, the program's name as the
+// window's title where the terminal can give its own back (Capabilities'
+// title strings); what the program writes to stderr is held from now.
 // Calling it again while up applies all of it again. The terminal's settings
 // for the restore are taken at the first Enter. In the background (another
 // process group has the terminal's foreground) it does nothing and answers
 // false: changing the settings or writing there would stop the program or
 // draw over the shell. Where the terminal is gone it hangs up (HangUp).
 bool Enter();
-// Cooked mode as it was, the kitty keyboard mode popped, the palette given
-// back, normal screen
+// Cooked mode as it was, the kitty keyboard mode popped, the palette and the
+// title given back, normal screen
 // (without one, the cursor on the bottom row of the last screen, or where
 // the last frame put it), cursor shown, mouse reporting off,
 // pending input (terminal replies) drained, then the held stderr written out.

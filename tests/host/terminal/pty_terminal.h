@@ -94,6 +94,9 @@ class PtyTerminal {
   }
 
   const std::string& Output() const { return output_; }
+  // The terminal the program's bytes reach (a test may give it a state of
+  // its own first, such as a title).
+  render_test::VtermScreen& Screen() { return screen_; }
   // What the terminal would have answered to the program's queries since the
   // last call; the test sends it (Write) when it likes, or never.
   std::string TakeAnswers() { return screen_.TakeOutput(); }
