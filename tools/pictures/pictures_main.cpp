@@ -1,15 +1,22 @@
 // pictures_<build> write DIR   draws this build's pictures into DIR
 // pictures_<build> check DIR   draws them and compares them pixel for pixel
-//                              with the PNG files in DIR
+//                              with the PNG files in DIR, and the recording
+//                              byte for byte with its GIF file
+// pictures_<build> scenes      writes this build's part of the recording on
+//                              standard output, for the build that runs it
+//                              as a child
 // The fonts are the console fonts the build found (TORVA_PICTURE_FONTS,
 // separated by colons).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "recording.h"
 #include "shots.h"
 
 namespace pictures {
@@ -37,15 +44,45 @@ std::string Compare(const Pixels& want, const Pixels& have) {
          ", y " + std::to_string(first / want.width);
 }
 
+// Draws the recording, where this build makes one, and writes or checks it;
+// false when it is out of date.
+bool Recording(const std::string& mode, const std::filesystem::path& dir, const std::vector<ConsoleFont>& fonts) {
+  if (RecordingFile().empty()) return true;
+  std::vector<Scene> scenes;
+  InEmptyDirectory([&] { scenes = RecordedScenes(); });
+  const std::string drawn = RecordingGif(scenes, fonts);
+  const std::string path = (dir / RecordingFile()).string();
+  if (mode == "write") {
+    std::ofstream(path, std::ios::binary) << drawn;
+    std::printf("%s\n", path.c_str());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  const std::string had{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (had == drawn) return true;
+  std::printf("%s: %zu bytes, drawn %zu%s; the recording is out of date (cmake --build <build> --target pictures)\n",
+              path.c_str(), had.size(), drawn.size(), had.size() == drawn.size() ? ", other bytes" : "");
+  return false;
+}
+
 }  // namespace
 
 }  // namespace pictures
 
 int main(int argc, char** argv) {
   using namespace pictures;
-  const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "write" && mode != "check") {
-    std::fprintf(stderr, "usage: %s write|check DIR\n", argv[0]);
+  const std::string mode = argc >= 2 ? argv[1] : "";
+  if (mode == "scenes" && argc == 2) {
+    try {
+      InEmptyDirectory([] { WriteScenes(stdout, RecordedScenes()); });
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+      return 1;
+    }
+    return 0;
+  }
+  if ((mode != "write" && mode != "check") || argc != 3) {
+    std::fprintf(stderr, "usage: %s write|check DIR, or %s scenes\n", argv[0], argv[0]);
     return 2;
   }
   const std::filesystem::path dir = std::filesystem::absolute(argv[2]);
@@ -67,6 +104,7 @@ int main(int argc, char** argv) {
         ++failures;
       }
     }
+    if (!Recording(mode, dir, fonts)) ++failures;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;

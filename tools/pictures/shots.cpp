@@ -7,21 +7,33 @@
 
 namespace pictures {
 
-Screen Take(int (*program)(), const Script& script) {
+void RunScripted(int (*program)(), const std::function<void(headless::Session&)>& script) {
   headless::Session session;
   session.Clock().Set(pc::LocalTime{2024, 6, 1, 6, 10, 30, 0, 0});
+  script(session);
+  program();
+}
+
+Screen Take(int (*program)(), const Script& script) {
   Screen screen;
   bool taken = false;
-  script(session, [&] {
-    screen = CaptureScreen();
-    taken = true;
+  RunScripted(program, [&](headless::Session& session) {
+    script(session, [&] {
+      screen = CaptureScreen();
+      taken = true;
+    });
   });
-  program();
   if (!taken) throw std::runtime_error("the program ended before the picture was taken");
   return screen;
 }
 
 Screen TakeInEmptyDirectory(const Shot& shot) {
+  Screen screen;
+  InEmptyDirectory([&] { screen = shot.take(); });
+  return screen;
+}
+
+void InEmptyDirectory(const std::function<void()>& run) {
   namespace fs = std::filesystem;
   const fs::path home = fs::current_path();
   char pattern[] = "/tmp/torva-pictures-XXXXXX";
@@ -36,7 +48,7 @@ Screen TakeInEmptyDirectory(const Shot& shot) {
       fs::remove_all(dir, ignored);
     }
   } back{home, dir};
-  return shot.take();
+  run();
 }
 
 const Shot& ShotNamed(const std::string& file) {

@@ -25,10 +25,14 @@ const std::vector<Shot>& Shots();
 // is taken. Throws std::runtime_error when the script did not reach it.
 using Script = std::function<void(headless::Session&, const std::function<void()>& capture)>;
 Screen Take(int (*program)(), const Script& script);
+// The program on a fresh PC with the clock at that date, on the script that
+// `script` writes.
+void RunScripted(int (*program)(), const std::function<void(headless::Session&)>& script);
 
 // The shot's screen, taken in a new empty current directory, which goes
-// again afterwards.
+// again afterwards; and anything run so.
 Screen TakeInEmptyDirectory(const Shot& shot);
+void InEmptyDirectory(const std::function<void()>& run);
 
 // This build's shot of the file, or std::runtime_error.
 const Shot& ShotNamed(const std::string& file);
