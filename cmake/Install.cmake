@@ -182,6 +182,8 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME torvadesk)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The example TORVA.EXE opens the serial port with one of these.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "picocom | minicom | screen")
 # The programs without their debug symbols (4.8 MB of the launcher's 5 MB).
 set(CPACK_STRIP_FILES ON)
 include(CPack)
