@@ -16,12 +16,11 @@ constexpr std::size_t kCellBytes = 80 * 25 * 2, kSceneBytes = kCellBytes + 6;
 std::vector<Scene> Record(int (*program)(), const SceneScript& script, const Child& child) {
   std::vector<Scene> scenes;
   RunScripted(program, [&](headless::Session& session) {
-    if (child) {
-      session.runProgram = [&](const std::string& name) {
+    session.runProgram = [&](const std::string& name) {
+      if (child)
         for (Scene& scene : child(name)) scenes.push_back(std::move(scene));
-        return 0;
-      };
-    }
+      return 0;
+    };
     script(session, [&](int hundredths) { scenes.push_back({CaptureScreen(), hundredths}); });
   });
   if (scenes.empty()) throw std::runtime_error("the program ended before a scene was taken");
