@@ -127,7 +127,11 @@ class TerminalFront final : public pc::Front {
   // the terminal goes to others next, who must not get the answer.
   void Show(bool ask = true) {
     Raise();
-    if (!tty::IsUp() || (ask && !input_.MayShow(NowMicros()))) return;
+    if (!tty::IsUp()) return;
+    if (ask && !input_.MayShow(NowMicros())) {
+      AskAgainIfDue();
+      return;
+    }
     std::string bytes;
     const bool wanted = mouse::ReportingWanted();
     if (wanted != mouseOn_) {
@@ -147,9 +151,16 @@ class TerminalFront final : public pc::Front {
   // dropped, as leaving the screen drops them.
   void AwaitAnswer() {
     while (tty::IsUp() && !input_.Answered(NowMicros())) {
+      AskAgainIfDue();
       // A terminal that is gone answers nothing: the way out goes on.
       if (WaitFor(tty::Fd(), -1, input_.AnswerDue()).input && !ReadInput(false)) return;
     }
+  }
+
+  // An answer that is late against the ones before may have been lost:
+  // the question once more.
+  void AskAgainIfDue() {
+    if (input_.TakeAskAgain()) tty::Write(Pacing::kStatusQuery);
   }
 
   void NoteKeysTaken() {
