@@ -92,7 +92,7 @@ void AssembleStrings(const Capabilities& t) {
   state.enterBytes.Set(t.smcup + t.smkx + t.BE + (mouse ? "\x1b[?1003;1002;1000l" : ""));
   // Mouse off, paste off, keypad normal, attributes off, cursor shape
   // default and shown, autowrap on, normal screen.
-  state.leaveBytes.Set(mouseOff + t.BD + t.rmkx + t.sgr0 + t.Se + t.cnorm + (t.am ? t.smam : "") + t.rmcup);
+  state.leaveBytes.Set(mouseOff + t.BD + t.rmkx + t.sgr0 + t.Se + t.cnorm + (t.am ? AutowrapMode(t, true) : "") + t.rmcup);
   state.toBottomRow = t.rmcup.empty();
   for (int row = 0; row < kMaxBottomRow && state.toBottomRow; ++row) {
     const std::string cup = Expand(t.cup, row, 0);
