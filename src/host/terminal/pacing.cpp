@@ -47,8 +47,9 @@ void Pacing::NoteAnswers() {
   if (answers == answersSeen_) return;
   answersSeen_ = answers;
   if (answers < asked_ || askedBytes_ == 0) return;
-  const double perByte = static_cast<double>(decoder_.LastInput() * 1000 - askedAt_) / static_cast<double>(askedBytes_);
-  slowestPerByte_ = std::max(slowestPerByte_, perByte);
+  const std::int64_t took = decoder_.LastInput() * 1000 - askedAt_;
+  slowestAnswer_ = std::max(slowestAnswer_, took);
+  slowestPerByte_ = std::max(slowestPerByte_, static_cast<double>(took) / static_cast<double>(askedBytes_));
   askedBytes_ = 0;
 }
 
@@ -160,6 +161,16 @@ void Pacing::ForgetQuestion() {
   askedAgain_ = true;
   askAgain_ = spare_ = false;
   TellDecoder();
+}
+
+std::uint64_t Pacing::AnswersOwed() const {
+  const std::uint64_t asked = asked_ + (askedAgain_ && spare_ ? 1 : 0), answers = decoder_.SeenReplies().statusReports;
+  return asked > answers ? asked - answers : 0;
+}
+
+std::int64_t Pacing::AnswerTravelMicros() const {
+  if (!answeredOnce_) return kFirstAnswerMicros;
+  return std::clamp(kAskAgainFactor * slowestAnswer_, kFirstAnswerMicros, kAnswerMarginMicros);
 }
 
 bool Pacing::MayShow(std::int64_t now) {

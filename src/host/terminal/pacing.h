@@ -128,6 +128,12 @@ class Pacing {
   // The terminal was left meanwhile (a stop): an answer still owed went
   // elsewhere.
   void ForgetQuestion();
+  // Answers still to come to the questions asked (the one asked again too).
+  std::uint64_t AnswersOwed() const;
+  // How long an answer may take on the way back: kAskAgainFactor times the
+  // slowest so far, between kFirstAnswerMicros and kAnswerMarginMicros;
+  // kFirstAnswerMicros from a terminal not known to answer.
+  std::int64_t AnswerTravelMicros() const;
 
  private:
   void Add(const std::vector<InputEvent>& events);
@@ -138,7 +144,7 @@ class Pacing {
   void NoteAnswers();
   // The questions the decoder takes answers for: those asked, and the one
   // asked again, whose answer may still come, until the next frame's.
-  void TellDecoder() { decoder_.SetStatusQuestions(asked_ + (askedAgain_ && spare_ ? 1 : 0)); }
+  void TellDecoder() { decoder_.SetStatusQuestions(decoder_.SeenReplies().statusReports + AnswersOwed()); }
 
   KeyDecoder decoder_;
   ToPage toPage_;
@@ -161,6 +167,7 @@ class Pacing {
   bool askedAgain_ = true, askAgain_ = false, spare_ = false;
   std::uint64_t answersSeen_ = 0;  // the decoder's count at the last look
   double slowestPerByte_ = 0;  // microseconds, of the answers timed so far
+  std::int64_t slowestAnswer_ = 0;
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +54,10 @@ class TerminalFront final : public pc::Front {
   void Start() {
     TakeBack();
     if (!tty::IsUp()) return;
-    if (AskForKittyKeys(input_, terminal_.asksVersion)) {
+    const bool kittyKeys = AskForKittyKeys(input_, terminal_.asksVersion);
+    askedAttributes_ = true;
+    NoteAnswersOwed();
+    if (kittyKeys) {
       tty::UseKittyKeys();
       input_.Decoder().SetKittyKeys(true);
       kittyKeys_ = true;
@@ -144,6 +148,7 @@ class TerminalFront final : public pc::Front {
     if (ask) bytes += Pacing::kStatusQuery;
     tty::Write(bytes);
     if (ask) input_.Asked(NowMicros(), bytes.size());
+    NoteAnswersOwed();
   }
 
   // Before the terminal goes to others: the answer to the last frame's
@@ -160,7 +165,24 @@ class TerminalFront final : public pc::Front {
   // An answer that is late against the ones before may have been lost:
   // the question once more.
   void AskAgainIfDue() {
-    if (input_.TakeAskAgain()) tty::Write(Pacing::kStatusQuery);
+    if (!input_.TakeAskAgain()) return;
+    tty::Write(Pacing::kStatusQuery);
+    NoteAnswersOwed();
+  }
+
+  // What the way out of the screen reads before it goes (tty::AnswersOwed).
+  void NoteAnswersOwed() {
+    const bool attributes = askedAttributes_ && !input_.Decoder().SeenReplies().deviceAttributes;
+    tty::AnswersOwed(static_cast<int>(std::min<std::uint64_t>(input_.AnswersOwed(), 64)) + (attributes ? 1 : 0),
+                     static_cast<int>(input_.AnswerTravelMicros() / 1000));
+  }
+
+  // The terminal was left: the answers still owed were read then, or went
+  // elsewhere.
+  void ForgetQuestions() {
+    input_.ForgetQuestion();
+    askedAttributes_ = false;
+    NoteAnswersOwed();
   }
 
   void NoteKeysTaken() {
@@ -256,6 +278,7 @@ class TerminalFront final : public pc::Front {
   // The screen is ours again; it goes up once the terminal's foreground is ours.
   void TakeBack() {
     ours_ = true;
+    ForgetQuestions();
     input_.Decoder().Reset();
     Raise();
   }
@@ -278,7 +301,10 @@ class TerminalFront final : public pc::Front {
   // the screen goes up again, painted in full.
   void HandleSignals(int events) {
     if (!ours_) return;  // taken back in full when the child is done
-    if (events & tty::kResumed) input_.ForgetQuestion();  // its answer went to the shell, if anywhere
+    if (events & tty::kResumed) {
+      ForgetQuestions();
+      input_.Feed(tty::TakeTypedAhead());  // typed before the stop
+    }
     if ((events & tty::kResumed) && tty::Enter()) FitToTerminal();
     if ((events & tty::kResized) && tty::IsUp()) FitToTerminal();
   }
@@ -292,6 +318,7 @@ class TerminalFront final : public pc::Front {
     if (n > 0) {
       const std::string_view bytes(buf, static_cast<std::size_t>(n));
       forProgram ? input_.Feed(bytes) : input_.Swallow(bytes);
+      NoteAnswersOwed();
       return true;
     }
     return n < 0 && (errno == EINTR || errno == EAGAIN);
@@ -335,6 +362,7 @@ class TerminalFront final : public pc::Front {
   bool ours_ = false;  // the screen is this program's, not handed over
   bool mouseOn_ = false;
   bool kittyKeys_ = false;  // the terminal reports Ctrl keys in the kitty protocol's forms
+  bool askedAttributes_ = false;  // the start asked for them, and the terminal was not left since
   std::uint64_t keysTaken_ = 0;  // keyboard::Activity() at the last wait for input
   std::uint8_t port61_ = 0;
 };
