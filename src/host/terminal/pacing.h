@@ -83,6 +83,8 @@ class Pacing {
 
   // What is queued, oldest first.
   const std::deque<InputEvent>& Queued() const { return queue_; }
+  // All that is queued, taken out of the queue whatever the pacing.
+  std::deque<InputEvent> TakeQueued() { return std::exchange(queue_, {}); }
 
   // One frame in flight: after a frame the front asks the terminal for its
   // status (CSI 5 n), whose answer comes back only once the terminal has

@@ -26,6 +26,7 @@
 #include "pc/bios_video.h"
 #include "pc/clock.h"
 #include "pc/front.h"
+#include "pc/keycodes.h"
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
 
@@ -44,8 +45,9 @@ bool TerminalFromEnvironment(Capabilities& caps, std::string& why) {
 
 class TerminalFront final : public pc::Front {
  public:
-  explicit TerminalFront(RenderOptions options)
-      : terminal_(options.terminal),
+  TerminalFront(RenderOptions options, std::initializer_list<std::uint16_t> exitKeys)
+      : exitKeys_(exitKeys),
+        terminal_(options.terminal),
         renderer_(options),
         input_(KeyDecoder(NowMillis, LoneEscMillis(tty::Fd())), [this](const InputEvent& e) { return OnPage(e); }) {
     input_.Decoder().SetKeyTable(options.terminal.keys);
@@ -249,23 +251,38 @@ class TerminalFront final : public pc::Front {
   }
 
   // While the notice stands, the program waits here. What is typed meanwhile
-  // is dropped: it would act on a screen nobody sees. Resizes and resumes
-  // are followed until the page fits again.
+  // is dropped: it would act on a screen nobody sees; but ESC and the
+  // program's exit keys go to it, so that it can be left. Resizes and
+  // resumes are followed until the page fits again.
   void WaitWhilePaused() {
     if (!viewport_.Paused()) return;
     while (viewport_.Paused()) {
       // In the background, the foreground is looked for at every tick, as in Wait.
       const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, tty::EventFd(),
-                                  tty::IsUp() ? input_.ShowAt() : pc::NextTickMicros());
+                                  tty::IsUp() ? input_.WakeAt(kForever) : pc::NextTickMicros());
       if (Raise()) Show();
       if (woken.signals) {
         HandleSignals(tty::TakeEvents());
         Show();
       }
-      if (woken.input && !ReadInput(false)) tty::HangUp();
+      if (woken.input && !ReadInput(true)) tty::HangUp();
+      input_.Quiet(NowMicros());  // a lone ESC is the key once the input is quiet
       if (input_.FrameMayGo(NowMicros())) Show();
+      if (DeliverExitKeys()) return;
     }
     input_.Decoder().Reset();  // nor what was begun then
+  }
+
+  // Of what came while the notice stands, the exit keys go to the program;
+  // the rest is dropped. True when one went.
+  bool DeliverExitKeys() {
+    bool any = false;
+    for (const InputEvent& e : input_.TakeQueued()) {
+      if (e.kind != InputEvent::Kind::Key || (e.word != key::kEsc && !std::ranges::count(exitKeys_, e.word))) continue;
+      keyboard::Push(e.word);
+      any = true;
+    }
+    return any;
   }
 
   void HandOver() {
@@ -354,6 +371,7 @@ class TerminalFront final : public pc::Front {
     return {e.kind, word, at.col, at.row};
   }
 
+  std::vector<std::uint16_t> exitKeys_;  // besides ESC
   Capabilities terminal_;
   Renderer renderer_;
   Viewport viewport_{renderer_};
@@ -372,7 +390,9 @@ TerminalFront* running = nullptr;
 
 }  // namespace
 
-int RunOnTerminal(int (*program)()) {
+int RunOnTerminal(int (*program)()) { return RunOnTerminal(program, {}); }
+
+int RunOnTerminal(int (*program)(), std::initializer_list<std::uint16_t> exitKeys) {
   std::string why;
   Capabilities terminal;
   if (!TerminalFromEnvironment(terminal, why)) {
@@ -386,7 +406,7 @@ int RunOnTerminal(int (*program)()) {
   // On a virtual console, what its font cannot show goes as ASCII.
   if (const auto covered = ConsoleFontCoverage(tty::Fd())) terminal.glyphMissing = MissingGlyphs(*covered);
   pc::Reset();  // the machine powers on with the screen
-  TerminalFront front(RenderOptions{std::move(terminal)});
+  TerminalFront front(RenderOptions{std::move(terminal)}, exitKeys);
   front.Start();
   pc::SetFront(&front);
   running = &front;
