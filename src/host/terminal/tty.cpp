@@ -139,14 +139,17 @@ std::int64_t Millis() {
 // take its time.
 constexpr std::int64_t kStallMillis = 3000;
 
-// The signals that end the program (kEnding), and whether one of them
-// waits, held.
+// The signals that end the program, and whether one of them waits, held
+// (one the program was started with ignored is dropped when it is let go).
 constexpr int kEnding[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 bool EndPending() {
   sigset_t pending;
   if (sigpending(&pending) != 0) return false;
-  for (int sig : kEnding)
-    if (sigismember(&pending, sig) == 1) return true;
+  for (int sig : kEnding) {
+    struct sigaction action {};
+    if (sigismember(&pending, sig) == 1 && sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
+      return true;
+  }
   return false;
 }
 

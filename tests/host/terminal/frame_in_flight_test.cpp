@@ -37,16 +37,22 @@ void ReadUntilQuiet(PtyTerminal& term) {
   }
 }
 
-TEST(FrameInFlight, ATerminalThatAnswersLateGetsEveryKeyAndTheFinalScreen) {
-  PtyTerminal term("--label=LATE");
-  // The terminal answers at once at first: the front learns that it does.
-  ASSERT_TRUE(term.ReadUntil([&] {
+// The program up, every question so far answered at once: the front
+// learns that the terminal answers.
+bool UpAndAnswered(PtyTerminal& term) {
+  const bool up = term.ReadUntil([&] {
     term.Write(term.TakeAnswers());
     return term.Row(24).find("READY") != std::string::npos && Count(term.Output(), kStatusQuery) > 0;
-  })) << term.Output();
+  });
   ReadUntilQuiet(term);
   term.Write(term.TakeAnswers());
   ReadUntilQuiet(term);
+  return up;
+}
+
+TEST(FrameInFlight, ATerminalThatAnswersLateGetsEveryKeyAndTheFinalScreen) {
+  PtyTerminal term("--label=LATE");
+  ASSERT_TRUE(UpAndAnswered(term)) << term.Output();
 
   // Now it owes the answers: keys typed meanwhile are all taken, and one
   // frame goes, with one question after it, asked once more when its answer
@@ -80,13 +86,7 @@ TEST(FrameInFlight, ATerminalThatAnswersLateGetsEveryKeyAndTheFinalScreen) {
 // once: the question goes again, and its answer lets the next frame go.
 TEST(FrameInFlight, ALostAnswerIsAskedForAgain) {
   PtyTerminal term("--label=LOST");
-  ASSERT_TRUE(term.ReadUntil([&] {
-    term.Write(term.TakeAnswers());
-    return term.Row(24).find("READY") != std::string::npos && Count(term.Output(), kStatusQuery) > 0;
-  })) << term.Output();
-  ReadUntilQuiet(term);
-  term.Write(term.TakeAnswers());
-  ReadUntilQuiet(term);
+  ASSERT_TRUE(UpAndAnswered(term)) << term.Output();
 
   term.Write("x");
   ASSERT_TRUE(term.ReadUntilRow(2, CountLine(1, 0x2D78))) << term.Row(2);

@@ -78,15 +78,17 @@ int BlockAFrame(PtyTerminal& term, pid_t program) {
   return 0;
 }
 
-// A frame blocked half way: Ctrl-Z then waits for the frame's end: the
-// screen the shell gets back is the one it left, nothing of the frame
-// reaches it after the stop or the resume, and the resume repaints in full.
+// A frame blocked half way, keys typed meanwhile: Ctrl-Z then waits for
+// the frame's end: the screen the shell gets back is the one it left,
+// nothing of the frame reaches it after the stop or the resume, the resume
+// repaints in full, and the keys typed before the stop are the program's.
 TEST(Signals, CtrlZDuringABlockedFrameWaitsForItsEnd) {
   PtyTerminal term("--label=SIGNALS");
   const pid_t program = StartedProgram(term);
   ASSERT_GT(program, 0) << term.Output();
   const int keys = BlockAFrame(term, program);
   ASSERT_GT(keys, 0) << "the frames never filled the pty";
+  term.Write("XYZ");
   term.Write("\x1a");  // Ctrl-Z, as typed
   ASSERT_TRUE(term.ReadUntil([&] { return ReadProcStat(program).state == 'T'; }))
       << "pcprobe in " << SystemCall(program) << ", state " << ReadProcStat(program).state << ", " << keys << " keys";
@@ -94,8 +96,9 @@ TEST(Signals, CtrlZDuringABlockedFrameWaitsForItsEnd) {
   for (int row = 0; row < 25; ++row) EXPECT_EQ(term.Row(row), std::string(80, ' ')) << "row " << row;
 
   ASSERT_EQ(kill(program, SIGCONT), 0);
-  const std::string count = "COUNT " + std::to_string(keys) + " ";
+  const std::string count = "COUNT " + std::to_string(keys + 3) + " ";
   ASSERT_TRUE(term.ReadUntilRow(2, count)) << term.Row(2);
+  EXPECT_NE(term.Row(1).find("KEY 2C5A"), std::string::npos) << term.Row(1);
   EXPECT_NE(term.Row(0).find("PCPROBE SIGNALS"), std::string::npos) << term.Row(0);
   EXPECT_NE(term.Row(24).find("READY"), std::string::npos) << term.Row(24);
 
@@ -103,25 +106,6 @@ TEST(Signals, CtrlZDuringABlockedFrameWaitsForItsEnd) {
   const int status = term.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   for (int row = 0; row < 25; ++row) EXPECT_EQ(term.Row(row), std::string(80, ' ')) << "row " << row;
-}
-
-// Keys typed while a frame's write is blocked, then Ctrl-Z: the stop keeps
-// them for the program, which has them after the resume.
-TEST(Signals, KeysTypedBeforeCtrlZSurviveTheStop) {
-  PtyTerminal term("--label=TYPED");
-  const pid_t program = StartedProgram(term);
-  ASSERT_GT(program, 0) << term.Output();
-  const int keys = BlockAFrame(term, program);
-  ASSERT_GT(keys, 0) << "the frames never filled the pty";
-  term.Write("XYZ");
-  term.Write("\x1a");
-  ASSERT_TRUE(term.ReadUntil([&] { return ReadProcStat(program).state == 'T'; })) << SystemCall(program);
-  ASSERT_EQ(kill(program, SIGCONT), 0);
-  EXPECT_TRUE(term.ReadUntilRow(2, "COUNT " + std::to_string(keys + 3) + " ")) << term.Row(1) << "\n" << term.Row(2);
-  EXPECT_NE(term.Row(1).find("KEY 2C5A"), std::string::npos) << term.Row(1);
-  term.Write("\x11");
-  const int status = term.Wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A signal that ends the program while its frame's write is blocked and the
