@@ -254,15 +254,10 @@ void Notify(char event) {
   errno = keep;
 }
 
-// Reads the terminal's answers to the front's questions that are on their
-// way, in raw mode still, so that none reaches whoever reads next: once
-// what was written is taken (as long as the terminal takes some), until
-// they came or the time for them passed. Other bytes read meanwhile are
-// keys: kept for after a stop (`keep`), else dropped. Async-signal-safe.
-
 // Answers as the front asks for them: CSI digits n (status), CSI ? ... c
 // (device attributes). Fed a byte at a time; true when one is complete,
-// with every other byte kept, or dropped (`keep` false).
+// with every other byte kept in order (typedAhead), or dropped (`keep`
+// false).
 class AnswerScanner {
  public:
   bool Take(char b, bool keep) {
@@ -299,22 +294,38 @@ class AnswerScanner {
   std::size_t length_ = 0;
 };
 
-void SwallowAnswers(bool keep) {
-  if (state.answersOwed <= 0 || state.stalled) return;
+// Until the terminal has taken what was written, as long as it takes some
+// (a serial line tells; a pty's reader does not).
+void WaitUntilOutputTaken() {
   int queued = 0, before = -1;
   for (std::int64_t taken = Millis(); ioctl(state.ttyFd, TIOCOUTQ, &queued) == 0 && queued > 0;) {
     if (queued != before) taken = Millis();
-    if (Millis() - taken >= kStallMillis) break;
+    if (Millis() - taken >= kStallMillis) return;
     before = queued;
     poll(nullptr, 0, 10);
   }
-  AnswerScanner scanner;
-  int owed = state.answersOwed;
+}
+
+// Reads the terminal's answers to the front's questions that are on their
+// way (AnswersOwed), in raw mode still, so that none reaches whoever reads
+// next: once what was written is taken, until they came or the time for
+// them passed. For a stop (`keep`) it then reads what else was typed, and
+// keeps it all for the program. Async-signal-safe.
+void ReadAnswersAndTypedAhead(bool keep) {
+  int owed = state.stalled ? 0 : state.answersOwed;
   state.answersOwed = 0;
-  const std::int64_t end = Millis() + state.answerWaitMillis;
-  for (std::int64_t now = Millis(); owed > 0 && now < end; now = Millis()) {
+  if (owed > 0) WaitUntilOutputTaken();
+  AnswerScanner scanner;
+  const std::int64_t end = Millis() + (owed > 0 ? state.answerWaitMillis : 0);
+  for (;;) {
+    const std::int64_t left = end - Millis();
+    const bool waiting = owed > 0 && left > 0;
+    if (!waiting && (!keep || static_cast<std::size_t>(state.typedAheadLength) == sizeof state.typedAhead)) return;
     pollfd p{state.ttyFd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(end - now)) <= 0) continue;
+    if (poll(&p, 1, waiting ? static_cast<int>(left) : 0) <= 0) {
+      if (waiting) continue;
+      return;
+    }
     char buf[256];
     const ssize_t n = read(state.ttyFd, buf, sizeof buf);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;
@@ -338,7 +349,7 @@ void Restore(bool stopping = false) {
     WriteRaw(state.ttyFd, cup.data, cup.length);
   }
   state.cursorStays = 0;
-  SwallowAnswers(stopping);
+  ReadAnswersAndTypedAhead(stopping);
   // A drain would wait for ever on a terminal that takes nothing.
   if (state.haveSaved) tcsetattr(state.ttyFd, state.stalled ? TCSANOW : TCSADRAIN, &state.saved);
   if (!stopping) tcflush(state.ttyFd, TCIFLUSH);  // keys meant for us

@@ -62,6 +62,14 @@ class LateTerminal {
     return PlayUntil([&] { return output_.find(text, from) != std::string::npos; });
   }
   const std::string& Output() const { return output_; }
+  bool RowHas(int row, const std::string& text) const {
+    std::string shown;
+    for (int col = 0; col < 80; ++col) {
+      const char32_t c = screen_.Cell(row, col).ch;
+      shown += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : ' ';
+    }
+    return shown.find(text) != std::string::npos;
+  }
 
  private:
   static constexpr auto kLate = 100ms;
@@ -75,8 +83,9 @@ class LateTerminal {
   std::deque<Answer> answers_;
 };
 
-// A key that repaints (and so asks), then at once a stop or an end: the
-// shell's next command line reads as typed.
+// A key that repaints (and so asks) and one more, then at once a stop or
+// an end: the shell's next command line reads as typed, and after a stop
+// the second key is the program's.
 TEST(LateAnswers, NoAnswerReachesTheShellAfterAStopOrAnEnd) {
   struct LeaveCase {
     const char* name;
@@ -96,6 +105,7 @@ TEST(LateAnswers, NoAnswerReachesTheShellAfterAStopOrAnEnd) {
     const std::size_t from = term.Output().size();
     term.Type("A");
     term.Play(20ms);
+    term.Type("B");
     c.stop ? term.Type("\x1a") : (void)kill(program, SIGTERM);
     ASSERT_TRUE(term.PlayUntilOutput(c.shellSays, from)) << term.Output().substr(from);
     term.Play(500ms);  // what was late is in
@@ -105,7 +115,13 @@ TEST(LateAnswers, NoAnswerReachesTheShellAfterAStopOrAnEnd) {
              term.Output().find("not found", from) != std::string::npos;
     })) << term.Output().substr(from);
     EXPECT_EQ(term.Output().find("not found", from), std::string::npos) << term.Output().substr(from);
-    if (c.stop) kill(program, SIGKILL);
+    if (!c.stop) continue;
+    const std::size_t resumed = term.Output().size();
+    term.Type("fg\r");
+    EXPECT_TRUE(term.PlayUntil([&] { return term.RowHas(1, "KEY 3042") && term.RowHas(2, "COUNT 2 "); }))
+        << term.Output().substr(resumed);
+    term.Type("\x11");  // Ctrl-Q
+    EXPECT_TRUE(term.PlayUntilOutput("$ ", term.Output().size())) << term.Output().substr(resumed);
   }
 }
 
