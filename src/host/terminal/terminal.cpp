@@ -164,6 +164,14 @@ class TerminalFront final : public pc::Front {
     }
   }
 
+  // A held frame may go now; while it may not, the question goes again
+  // when that is due.
+  bool FrameMayGo() {
+    const bool may = input_.FrameMayGo(NowMicros());
+    AskAgainIfDue();
+    return may;
+  }
+
   // An answer that is late against the ones before may have been lost:
   // the question once more.
   void AskAgainIfDue() {
@@ -218,7 +226,7 @@ class TerminalFront final : public pc::Front {
       const bool delivered = TakeInput(woken);
       // A button change waits for the program's next look: a peek ends at the tick.
       if (until == Until::InputOrChange && input_.WaitsForPolls()) deadline = Sooner(deadline, pc::NextTickMicros());
-      if (input_.FrameMayGo(NowMicros())) ShowOrPause();
+      if (FrameMayGo()) ShowOrPause();
       if (delivered && until != Until::Deadline) return;
       if (deadline != kForever && NowMicros() >= deadline && !(until != Until::Deadline && input_.Pending())) return;
     }
@@ -267,7 +275,7 @@ class TerminalFront final : public pc::Front {
       }
       if (woken.input && !ReadInput(true)) tty::HangUp();
       input_.Quiet(NowMicros());  // a lone ESC is the key once the input is quiet
-      if (input_.FrameMayGo(NowMicros())) Show();
+      if (FrameMayGo()) Show();
       if (DeliverExitKeys()) return;
     }
     input_.Decoder().Reset();  // nor what was begun then

@@ -88,9 +88,10 @@ TEST(FrameInFlight, ALostAnswerIsAskedForAgain) {
   PtyTerminal term("--label=LOST");
   ASSERT_TRUE(UpAndAnswered(term)) << term.Output();
 
+  // The next key at once: the frame waits, and the question goes again
+  // while it does.
   term.Write("x");
   ASSERT_TRUE(term.ReadUntilRow(2, CountLine(1, 0x2D78))) << term.Row(2);
-  ReadUntilQuiet(term);
   (void)term.TakeAnswers();  // lost
   const std::size_t from = term.Output().size();
   term.Write("x");
