@@ -94,6 +94,7 @@ TEST(FrameInFlight, ALostAnswerIsAskedForAgain) {
   ASSERT_TRUE(term.ReadUntilRow(2, CountLine(1, 0x2D78))) << term.Row(2);
   (void)term.TakeAnswers();  // lost
   const std::size_t from = term.Output().size();
+  const auto typed = std::chrono::steady_clock::now();
   term.Write("x");
   EXPECT_TRUE(term.ReadUntil([&] { return Count(term.Output(), kStatusQuery, from) > 0; }))
       << "not asked again; since: " << term.Output().substr(from);
@@ -103,6 +104,8 @@ TEST(FrameInFlight, ALostAnswerIsAskedForAgain) {
     term.Write(term.TakeAnswers());
     return term.Row(2).find(CountLine(2, 0x2D78)) != std::string::npos;
   })) << term.Row(2);
+  std::printf("the key after a lost answer shown after %.0f ms\n",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - typed).count());
   term.Write("\x11");  // Ctrl-Q
   const int status = term.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
