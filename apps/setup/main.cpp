@@ -1,4 +1,6 @@
 #include "host/terminal/terminal.h"
 #include "setup.h"
 
-int main() { return host::RunOnTerminal(SetupMain); }
+// F10 saves and leaves, as ESC leaves: both also under the notice of a
+// terminal too small for the form.
+int main() { return host::RunOnTerminal(SetupMain, {0x4400}); }

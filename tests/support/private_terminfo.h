@@ -27,13 +27,18 @@ class PrivateTerminfo {
   // (ESC [ m, the last with zeros to make up the length), which changes
   // nothing on the screen. False when tic refuses it.
   bool CompileLong(const std::string& name, const std::string& cap, std::size_t bytes) const {
-    if (dir_.empty()) return false;
     std::string value;
     for (std::size_t n = 0; n + 3 <= bytes; n += 3)
       value += n + 6 <= bytes ? "\\E[m" : "\\E[" + std::string(bytes - n - 3, '0') + "m";
+    return Compile(name, "tmux-256color", cap + "=" + value);
+  }
+
+  // Compiles `name`: the machine's entry `base` with `cap` (terminfo's
+  // source form, "kf10=\\E[0n") over it. False when tic refuses it.
+  bool Compile(const std::string& name, const std::string& base, const std::string& cap) const {
+    if (dir_.empty()) return false;
     const std::string source = dir_ + "/" + name + ".src";
-    std::ofstream(source) << name << "|tmux-256color with a long " << cap << ",\n\t" << cap << "=" << value
-                          << ",\n\tuse=tmux-256color,\n";
+    std::ofstream(source) << name << "|" << base << " with " << name << ",\n\t" << cap << ",\n\tuse=" << base << ",\n";
     return std::system(("tic -x -o " + dir_ + " " + source + " 2>/dev/null").c_str()) == 0;
   }
 

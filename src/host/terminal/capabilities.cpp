@@ -195,4 +195,10 @@ std::string Expand(const std::string& cap, int p1, int p2, int p3, int p4) {
   return s != nullptr ? std::string(s) : std::string();
 }
 
+std::string AutowrapMode(const Capabilities& caps, bool on) {
+  const std::string& own = on ? caps.smam : caps.rmam;
+  if (!own.empty() || caps.resetModes.empty()) return own;
+  return on ? "\x1b[?7h" : "\x1b[?7l";
+}
+
 }  // namespace host

@@ -115,4 +115,10 @@ bool LocaleIsUtf8();
 // ($<...>) dropped.
 std::string Expand(const std::string& cap, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0);
 
+// The string that turns autowrap on or off: the entry's (smam, rmam), or
+// DEC's mode (DECAWM) where the entry has DEC's modes (resetModes) but not
+// the string, as tmux's and screen's entries; a program before us may have
+// left it either way.
+std::string AutowrapMode(const Capabilities& caps, bool on);
+
 }  // namespace host

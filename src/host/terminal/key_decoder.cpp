@@ -175,6 +175,12 @@ Match Find(const KeyTable& keys, std::string_view bytes, std::uint16_t& word) {
   return it->bytes.size() == bytes.size() ? Match::Whole : Match::Prefix;
 }
 
+// CSI digits n: the form of an answer to the status question.
+bool IsStatusAnswer(std::string_view bytes) {
+  if (bytes.size() < 4 || !bytes.starts_with("\x1b[") || !bytes.ends_with('n')) return false;
+  return std::all_of(bytes.begin() + 2, bytes.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 int HeldKeys(int parameter) {
@@ -213,13 +219,8 @@ void KeyDecoder::Reset() {
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
-  const std::int64_t now = clock_ ? clock_() : 0;
-  if (pasting_ && now - lastInput_ >= kPasteQuietMillis) pasting_ = false;
-  lastInput_ = now;
-  for (const char c : bytes) {
-    if (pasting_ && ++pasted_ > kMaxPaste) pasting_ = false;
-    Take(static_cast<unsigned char>(c), out);
-  }
+  lastInput_ = clock_ ? clock_() : 0;
+  for (const char c : bytes) Take(static_cast<unsigned char>(c), out);
 }
 
 std::int64_t KeyDecoder::FlushDue() const {
@@ -251,6 +252,11 @@ void KeyDecoder::Take(unsigned char b, std::vector<InputEvent>& out) {
     return;
   }
   held_ += static_cast<char>(b);
+  if (statusAsked_ > replies_.statusReports && IsStatusAnswer(held_)) {
+    held_.clear();
+    ++replies_.statusReports;
+    return;
+  }
   std::uint16_t word = 0;
   switch (Find(keys_, held_, word)) {
     case Match::Whole:
@@ -458,7 +464,6 @@ void KeyDecoder::DispatchCsi(unsigned char final, std::vector<InputEvent>& out) 
     case '~':
       if (first == 200) {
         pasting_ = true;
-        pasted_ = 0;
       } else if (first == 201) {
         pasting_ = false;
       } else {

@@ -42,10 +42,6 @@ class KeyDecoder {
   static constexpr int kLocalEscMillis = 30, kRemoteEscMillis = 100;
   // How long a begun sequence waits for its end before it is given up.
   static constexpr int kSequenceMillis = 500;
-  // A paste whose end marker never comes ends after this much text, or at
-  // the first input after this much quiet.
-  static constexpr std::size_t kMaxPaste = 64 * 1024;
-  static constexpr int kPasteQuietMillis = 1000;
   // The most of a DCS reply's body kept: what follows its '>'.
   static constexpr std::size_t kMaxReply = 64;
 
@@ -57,8 +53,13 @@ class KeyDecoder {
   // The terminal reports keys in the kitty keyboard protocol: ESC is never
   // sent alone, so a lone ESC byte is the start of a sequence.
   void SetKittyKeys(bool on) { kittyKeys_ = on; }
-  // Forgets what was begun (after the terminal was away).
+  // Forgets what was begun (after the terminal was away): a paste too,
+  // which otherwise lasts until its end marker, however long or slow.
   void Reset();
+  // The status questions (CSI 5 n) asked so far, counted as statusReports
+  // counts their answers. While an answer is owed, the answer's form is
+  // the answer, also where a key string of the table is the same.
+  void SetStatusQuestions(std::uint64_t asked) { statusAsked_ = asked; }
 
   // Decodes the bytes and appends what they complete. The same bytes split
   // into any number of calls give the same events.
@@ -69,6 +70,8 @@ class KeyDecoder {
   bool Pending() const { return state_ != State::Ground || !held_.empty(); }
   // The time on the clock when the pending bytes have waited long enough.
   std::int64_t FlushDue() const;
+  // The time on the clock when bytes last came.
+  std::int64_t LastInput() const { return lastInput_; }
 
   // The input went quiet: ESC alone is the ESC key, ESC O is Alt-O, ESC [ is
   // Alt-[; any other unfinished sequence is dropped.
@@ -135,7 +138,7 @@ class KeyDecoder {
   char32_t codePoint_ = 0;
   int utf8Left_ = 0, utf8Length_ = 0;
   bool pasting_ = false;      // inside a bracketed paste
-  std::size_t pasted_ = 0;    // its bytes so far
+  std::uint64_t statusAsked_ = 0;
   bool leftHeld_ = false, rightHeld_ = false;  // X10 releases name no button
 };
 

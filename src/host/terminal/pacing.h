@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,8 @@ class Pacing {
 
   // What is queued, oldest first.
   const std::deque<InputEvent>& Queued() const { return queue_; }
+  // All that is queued, taken out of the queue whatever the pacing.
+  std::deque<InputEvent> TakeQueued() { return std::exchange(queue_, {}); }
 
   // One frame in flight: after a frame the front asks the terminal for its
   // status (CSI 5 n), whose answer comes back only once the terminal has
@@ -94,13 +97,22 @@ class Pacing {
   // asking, and frames go as the page changes. An answer that comes after
   // all (a slow line's first, or a line slower still) starts the asking
   // again. So a terminal that never answers holds back one frame, briefly.
+  // A terminal that answered before is asked once more before it is taken
+  // not to: when the answer is kAskAgainFactor times later than the
+  // slowest per byte of the frame so far (kFirstAnswerMicros at least), so
+  // that one lost answer costs little more than that; where that is past
+  // the time for the answer, then, with kAnswerMarginMicros more for the
+  // second.
   static constexpr std::int64_t kSlowBytesPerSecond = 120;  // 1200 baud
   static constexpr std::int64_t kAnswerMarginMicros = 2000000;
   static constexpr std::int64_t kFirstAnswerMicros = 200000;
+  static constexpr std::int64_t kAskAgainFactor = 4;
   static constexpr std::string_view kStatusQuery = "\x1b[5n";
 
   // The front asks after the frame it is about to write.
   bool AsksAfterFrame() const { return asking_; }
+  // The question is to be asked again now (once per frame): true once.
+  bool TakeAskAgain() { return std::exchange(askAgain_, false); }
   // A frame of `bytes` bytes, the question after it included, was written at `now`.
   void Asked(std::int64_t now, std::size_t bytes);
   // The front would write a frame at `now`: true when it may. When it may
@@ -110,13 +122,20 @@ class Pacing {
   bool FrameMayGo(std::int64_t now) { return frameHeld_ && MayShow(now); }
   // The frame written last has its answer, or the time for it is over.
   bool Answered(std::int64_t now);
-  // When the time for the answer is over (kForever: no frame is waiting for one).
-  std::int64_t AnswerDue() const { return InFlight() ? answerDue_ : kForever; }
+  // When the question is asked again, or else the time for the answer is
+  // over (kForever: no frame is waiting for one).
+  std::int64_t AnswerDue() const { return InFlight() ? (askedAgain_ ? answerDue_ : askAgainAt_) : kForever; }
   // When a held frame may go at the latest (kForever: none is held).
   std::int64_t ShowAt() const { return frameHeld_ ? AnswerDue() : kForever; }
   // The terminal was left meanwhile (a stop): an answer still owed went
   // elsewhere.
-  void ForgetQuestion() { asked_ = decoder_.SeenReplies().statusReports; }
+  void ForgetQuestion();
+  // Answers still to come to the questions asked (the one asked again too).
+  std::uint64_t AnswersOwed() const;
+  // How long an answer may take on the way back: kAskAgainFactor times the
+  // slowest so far, between kFirstAnswerMicros and kAnswerMarginMicros;
+  // kFirstAnswerMicros from a terminal not known to answer.
+  std::int64_t AnswerTravelMicros() const;
 
  private:
   void Add(const std::vector<InputEvent>& events);
@@ -124,6 +143,10 @@ class Pacing {
   bool DropOldestClick();
   std::size_t HeldButtonChanges() const;
   bool InFlight() const { return asking_ && decoder_.SeenReplies().statusReports < asked_; }
+  void NoteAnswers();
+  // The questions the decoder takes answers for: those asked, and the one
+  // asked again, whose answer may still come, until the next frame's.
+  void TellDecoder() { decoder_.SetStatusQuestions(decoder_.SeenReplies().statusReports + AnswersOwed()); }
 
   KeyDecoder decoder_;
   ToPage toPage_;
@@ -139,6 +162,14 @@ class Pacing {
   bool answeredOnce_ = false;
   bool frameHeld_ = false;
   std::int64_t answerDue_ = 0;
+  // The frame in flight: when and with how many bytes it was asked, when
+  // it is asked again, whether it was and must be now.
+  std::int64_t askedAt_ = 0, askAgainAt_ = 0;
+  std::size_t askedBytes_ = 0;
+  bool askedAgain_ = true, askAgain_ = false, spare_ = false;
+  std::uint64_t answersSeen_ = 0;  // the decoder's count at the last look
+  double slowestPerByte_ = 0;  // microseconds, of the answers timed so far
+  std::int64_t slowestAnswer_ = 0;
 };
 
 }  // namespace host

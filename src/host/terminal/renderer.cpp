@@ -70,7 +70,9 @@ void Renderer::Invalidate() { valid_ = false; }
 std::string Renderer::Prologue() {
   std::string s = caps_.rmir + caps_.resetModes;
   if (csr_.Present()) s += csr_(0, rows_ - 1);
-  s += wrapPending_ ? caps_.smam : caps_.rmam;
+  // Autowrap is on but where it is off for the last cell (am without xenl,
+  // with rmam) or the entry says there is none.
+  s += AutowrapMode(caps_, caps_.am && (wrapPending_ || caps_.rmam.empty()));
   const std::string charsets = caps_.enacs + caps_.sgr0;
   s += charsets;
   if (!caps_.resetModes.empty()) {

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "pc/bios_video.h"
 #include "pc/clock.h"
 #include "pc/front.h"
+#include "pc/keycodes.h"
 #include "pc/machine.h"
 #include "pc/mouse_driver.h"
 
@@ -43,8 +45,9 @@ bool TerminalFromEnvironment(Capabilities& caps, std::string& why) {
 
 class TerminalFront final : public pc::Front {
  public:
-  explicit TerminalFront(RenderOptions options)
-      : terminal_(options.terminal),
+  TerminalFront(RenderOptions options, std::initializer_list<std::uint16_t> exitKeys)
+      : exitKeys_(exitKeys),
+        terminal_(options.terminal),
         renderer_(options),
         input_(KeyDecoder(NowMillis, LoneEscMillis(tty::Fd())), [this](const InputEvent& e) { return OnPage(e); }) {
     input_.Decoder().SetKeyTable(options.terminal.keys);
@@ -53,7 +56,10 @@ class TerminalFront final : public pc::Front {
   void Start() {
     TakeBack();
     if (!tty::IsUp()) return;
-    if (AskForKittyKeys(input_, terminal_.asksVersion)) {
+    const bool kittyKeys = AskForKittyKeys(input_, terminal_.asksVersion);
+    askedAttributes_ = true;
+    NoteAnswersOwed();
+    if (kittyKeys) {
       tty::UseKittyKeys();
       input_.Decoder().SetKittyKeys(true);
       kittyKeys_ = true;
@@ -127,7 +133,11 @@ class TerminalFront final : public pc::Front {
   // the terminal goes to others next, who must not get the answer.
   void Show(bool ask = true) {
     Raise();
-    if (!tty::IsUp() || (ask && !input_.MayShow(NowMicros()))) return;
+    if (!tty::IsUp()) return;
+    if (ask && !input_.MayShow(NowMicros())) {
+      AskAgainIfDue();
+      return;
+    }
     std::string bytes;
     const bool wanted = mouse::ReportingWanted();
     if (wanted != mouseOn_) {
@@ -140,6 +150,7 @@ class TerminalFront final : public pc::Front {
     if (ask) bytes += Pacing::kStatusQuery;
     tty::Write(bytes);
     if (ask) input_.Asked(NowMicros(), bytes.size());
+    NoteAnswersOwed();
   }
 
   // Before the terminal goes to others: the answer to the last frame's
@@ -147,9 +158,41 @@ class TerminalFront final : public pc::Front {
   // dropped, as leaving the screen drops them.
   void AwaitAnswer() {
     while (tty::IsUp() && !input_.Answered(NowMicros())) {
+      AskAgainIfDue();
       // A terminal that is gone answers nothing: the way out goes on.
       if (WaitFor(tty::Fd(), -1, input_.AnswerDue()).input && !ReadInput(false)) return;
     }
+  }
+
+  // A held frame may go now; while it may not, the question goes again
+  // when that is due.
+  bool FrameMayGo() {
+    const bool may = input_.FrameMayGo(NowMicros());
+    AskAgainIfDue();
+    return may;
+  }
+
+  // An answer that is late against the ones before may have been lost:
+  // the question once more.
+  void AskAgainIfDue() {
+    if (!input_.TakeAskAgain()) return;
+    tty::Write(Pacing::kStatusQuery);
+    NoteAnswersOwed();
+  }
+
+  // What the way out of the screen reads before it goes (tty::AnswersOwed).
+  void NoteAnswersOwed() {
+    const bool attributes = askedAttributes_ && !input_.Decoder().SeenReplies().deviceAttributes;
+    tty::AnswersOwed(static_cast<int>(std::min<std::uint64_t>(input_.AnswersOwed(), 64)) + (attributes ? 1 : 0),
+                     static_cast<int>(input_.AnswerTravelMicros() / 1000));
+  }
+
+  // The terminal was left: the answers still owed were read then, or went
+  // elsewhere.
+  void ForgetQuestions() {
+    input_.ForgetQuestion();
+    askedAttributes_ = false;
+    NoteAnswersOwed();
   }
 
   void NoteKeysTaken() {
@@ -183,7 +226,7 @@ class TerminalFront final : public pc::Front {
       const bool delivered = TakeInput(woken);
       // A button change waits for the program's next look: a peek ends at the tick.
       if (until == Until::InputOrChange && input_.WaitsForPolls()) deadline = Sooner(deadline, pc::NextTickMicros());
-      if (input_.FrameMayGo(NowMicros())) ShowOrPause();
+      if (FrameMayGo()) ShowOrPause();
       if (delivered && until != Until::Deadline) return;
       if (deadline != kForever && NowMicros() >= deadline && !(until != Until::Deadline && input_.Pending())) return;
     }
@@ -216,23 +259,38 @@ class TerminalFront final : public pc::Front {
   }
 
   // While the notice stands, the program waits here. What is typed meanwhile
-  // is dropped: it would act on a screen nobody sees. Resizes and resumes
-  // are followed until the page fits again.
+  // is dropped: it would act on a screen nobody sees; but ESC and the
+  // program's exit keys go to it, so that it can be left. Resizes and
+  // resumes are followed until the page fits again.
   void WaitWhilePaused() {
     if (!viewport_.Paused()) return;
     while (viewport_.Paused()) {
       // In the background, the foreground is looked for at every tick, as in Wait.
       const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, tty::EventFd(),
-                                  tty::IsUp() ? input_.ShowAt() : pc::NextTickMicros());
+                                  tty::IsUp() ? input_.WakeAt(kForever) : pc::NextTickMicros());
       if (Raise()) Show();
       if (woken.signals) {
         HandleSignals(tty::TakeEvents());
         Show();
       }
-      if (woken.input && !ReadInput(false)) tty::HangUp();
-      if (input_.FrameMayGo(NowMicros())) Show();
+      if (woken.input && !ReadInput(true)) tty::HangUp();
+      input_.Quiet(NowMicros());  // a lone ESC is the key once the input is quiet
+      if (FrameMayGo()) Show();
+      if (DeliverExitKeys()) return;
     }
     input_.Decoder().Reset();  // nor what was begun then
+  }
+
+  // Of what came while the notice stands, the exit keys go to the program;
+  // the rest is dropped. True when one went.
+  bool DeliverExitKeys() {
+    bool any = false;
+    for (const InputEvent& e : input_.TakeQueued()) {
+      if (e.kind != InputEvent::Kind::Key || (e.word != key::kEsc && !std::ranges::count(exitKeys_, e.word))) continue;
+      keyboard::Push(e.word);
+      any = true;
+    }
+    return any;
   }
 
   void HandOver() {
@@ -245,6 +303,7 @@ class TerminalFront final : public pc::Front {
   // The screen is ours again; it goes up once the terminal's foreground is ours.
   void TakeBack() {
     ours_ = true;
+    ForgetQuestions();
     input_.Decoder().Reset();
     Raise();
   }
@@ -267,7 +326,10 @@ class TerminalFront final : public pc::Front {
   // the screen goes up again, painted in full.
   void HandleSignals(int events) {
     if (!ours_) return;  // taken back in full when the child is done
-    if (events & tty::kResumed) input_.ForgetQuestion();  // its answer went to the shell, if anywhere
+    if (events & tty::kResumed) {
+      ForgetQuestions();
+      input_.Feed(tty::TakeTypedAhead());  // typed before the stop
+    }
     if ((events & tty::kResumed) && tty::Enter()) FitToTerminal();
     if ((events & tty::kResized) && tty::IsUp()) FitToTerminal();
   }
@@ -281,6 +343,7 @@ class TerminalFront final : public pc::Front {
     if (n > 0) {
       const std::string_view bytes(buf, static_cast<std::size_t>(n));
       forProgram ? input_.Feed(bytes) : input_.Swallow(bytes);
+      NoteAnswersOwed();
       return true;
     }
     return n < 0 && (errno == EINTR || errno == EAGAIN);
@@ -316,6 +379,7 @@ class TerminalFront final : public pc::Front {
     return {e.kind, word, at.col, at.row};
   }
 
+  std::vector<std::uint16_t> exitKeys_;  // besides ESC
   Capabilities terminal_;
   Renderer renderer_;
   Viewport viewport_{renderer_};
@@ -324,6 +388,7 @@ class TerminalFront final : public pc::Front {
   bool ours_ = false;  // the screen is this program's, not handed over
   bool mouseOn_ = false;
   bool kittyKeys_ = false;  // the terminal reports Ctrl keys in the kitty protocol's forms
+  bool askedAttributes_ = false;  // the start asked for them, and the terminal was not left since
   std::uint64_t keysTaken_ = 0;  // keyboard::Activity() at the last wait for input
   std::uint8_t port61_ = 0;
 };
@@ -333,7 +398,9 @@ TerminalFront* running = nullptr;
 
 }  // namespace
 
-int RunOnTerminal(int (*program)()) {
+int RunOnTerminal(int (*program)()) { return RunOnTerminal(program, {}); }
+
+int RunOnTerminal(int (*program)(), std::initializer_list<std::uint16_t> exitKeys) {
   std::string why;
   Capabilities terminal;
   if (!TerminalFromEnvironment(terminal, why)) {
@@ -347,7 +414,7 @@ int RunOnTerminal(int (*program)()) {
   // On a virtual console, what its font cannot show goes as ASCII.
   if (const auto covered = ConsoleFontCoverage(tty::Fd())) terminal.glyphMissing = MissingGlyphs(*covered);
   pc::Reset();  // the machine powers on with the screen
-  TerminalFront front(RenderOptions{std::move(terminal)});
+  TerminalFront front(RenderOptions{std::move(terminal)}, exitKeys);
   front.Start();
   pc::SetFront(&front);
   running = &front;

@@ -2,6 +2,9 @@
 // in, and takes the terminal's keys and mouse as the PC's.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+
 namespace host {
 
 // Powers the PC on with its default settings, puts the terminal front up (raw
@@ -10,5 +13,9 @@ namespace host {
 // standard input and output it writes one line on stderr and returns 1,
 // touching nothing. Returns the program's result.
 int RunOnTerminal(int (*program)());
+// The same, with the keys besides ESC that end the program (key words):
+// they still reach it while the notice of a terminal too small for the
+// screen stands, which holds every other key back.
+int RunOnTerminal(int (*program)(), std::initializer_list<std::uint16_t> exitKeys);
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,18 @@ struct HandlerState {
   int savedStderr = -1;  // the real stderr while ours is held
   int heldStderr = -1;   // where it goes meanwhile
   int eventPipe[2] = {-1, -1};
+  // Answers to the front's questions still on their way, and how long
+  // they may take once what was written is taken (AnswersOwed).
+  volatile sig_atomic_t answersOwed = 0, answerWaitMillis = 0;
+  // The program is on its way out for a signal or a hang-up.
+  volatile sig_atomic_t ending = 0;
+  // The terminal took nothing for kStallMillis while the program was to
+  // end: it is taken to be gone, and the way out writes what fits at once.
+  volatile sig_atomic_t stalled = 0;
+  // What was typed before a stop and read while its answers were
+  // swallowed: the program's after the resume (TakeTypedAhead).
+  char typedAhead[4096];
+  volatile sig_atomic_t typedAheadLength = 0;
 };
 HandlerState state;
 
@@ -109,7 +122,7 @@ void AssembleStrings(const Capabilities& t) {
   state.enterBytes.Set(t.smcup + t.smkx + t.BE + (mouse ? "\x1b[?1003;1002;1000l" : ""));
   // Mouse off, paste off, keypad normal, attributes off, cursor shape
   // default and shown, autowrap on, normal screen.
-  state.leaveBytes.Set(mouseOff + t.BD + t.rmkx + t.sgr0 + t.Se + t.cnorm + (t.am ? t.smam : "") + t.rmcup);
+  state.leaveBytes.Set(mouseOff + t.BD + t.rmkx + t.sgr0 + t.Se + t.cnorm + (t.am ? AutowrapMode(t, true) : "") + t.rmcup);
   state.toBottomRow = t.rmcup.empty();
   for (int row = 0; row < kMaxBottomRow && state.toBottomRow; ++row) {
     const std::string cup = Expand(t.cup, row, 0);
@@ -132,12 +145,48 @@ constexpr char kKittyKeysOff[] = "\x1b[=0;1u";
 constexpr char kChildLeftoversOff[] =
     "\x1b[?1015l\x1b[?1006l\x1b[?1005l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?9l\x1b[?1l";
 
+// Milliseconds on the monotonic clock; async-signal-safe.
+std::int64_t Millis() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A terminal that takes nothing for this long while the program is to end
+// is gone for that end; the reader of one that pauses while none is may
+// take its time.
+constexpr std::int64_t kStallMillis = 3000;
+
+// The signals that end the program, and whether one of them waits, held
+// (one the program was started with ignored is dropped when it is let go).
+constexpr int kEnding[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+bool EndPending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int sig : kEnding) {
+    struct sigaction action {};
+    if (sigismember(&pending, sig) == 1 && sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
+      return true;
+  }
+  return false;
+}
+
+// Writes all of the bytes, waiting for room as long as the terminal takes
+// some: without end, but while the program is to end (a signal that ends
+// it waits, or it is on its way out for one), for kStallMillis of nothing
+// taken at most.
 void WriteRaw(int fd, const char* bytes, std::size_t length) {
+  std::int64_t taken = Millis();
   while (length > 0) {
     const ssize_t n = write(fd, bytes, length);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
+        if (state.stalled) return;
+        if ((state.ending || EndPending()) && Millis() - taken >= kStallMillis) {
+          state.stalled = 1;
+          return;
+        }
         pollfd p{fd, POLLOUT, 0};
         poll(&p, 1, 100);
         continue;
@@ -146,6 +195,7 @@ void WriteRaw(int fd, const char* bytes, std::size_t length) {
     }
     bytes += n;
     length -= static_cast<std::size_t>(n);
+    taken = Millis();
   }
 }
 
@@ -180,8 +230,9 @@ void HoldStderr() {
 }
 
 // The signals that end the program or stop it: held while a frame is
-// written, so that a suspend or an end never cuts a sequence or a frame.
-// SIGWINCH and SIGCONT stay open; they only tell the main loop.
+// written, so that a suspend or an end never cuts a sequence or a frame
+// (but for an end on a terminal that stalls: WriteRaw). SIGWINCH and
+// SIGCONT stay open; they only tell the main loop.
 constexpr int kEndingAndStopping[] = {SIGTSTP, SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // Signals wait while the terminal changes state, so that a restore never
@@ -229,9 +280,91 @@ void Notify(char event) {
   errno = keep;
 }
 
+// Answers as the front asks for them: CSI digits n (status), CSI ? ... c
+// (device attributes). Fed a byte at a time; true when one is complete,
+// with every other byte kept in order (typedAhead), or dropped (`keep`
+// false).
+class AnswerScanner {
+ public:
+  bool Take(char b, bool keep) {
+    if (length_ == 0 && b != '\x1b') {
+      Keep(&b, 1, keep);
+      return false;
+    }
+    seq_[length_++] = b;
+    if (length_ == 2 && b != '[') return Drop(keep);
+    if (length_ <= 2) return false;
+    if (b >= 0x20 && b <= 0x3F && length_ < sizeof seq_) return false;
+    const bool question = seq_[2] == '?';
+    const bool answer = (b == 'n' && !question) || (b == 'c' && question);
+    if (!answer) return Drop(keep);
+    length_ = 0;
+    return true;
+  }
+
+ private:
+  bool Drop(bool keep) {
+    Keep(seq_, length_, keep);
+    length_ = 0;
+    return false;
+  }
+  static void Keep(const char* bytes, std::size_t n, bool keep) {
+    for (std::size_t i = 0; keep && i < n; ++i) {
+      const auto at = static_cast<std::size_t>(state.typedAheadLength);
+      if (at == sizeof state.typedAhead) return;
+      state.typedAhead[at] = bytes[i];
+      state.typedAheadLength = static_cast<sig_atomic_t>(at + 1);
+    }
+  }
+  char seq_[32] = {};
+  std::size_t length_ = 0;
+};
+
+// Until the terminal has taken what was written, as long as it takes some
+// (a serial line tells; a pty's reader does not).
+void WaitUntilOutputTaken() {
+  int queued = 0, before = -1;
+  for (std::int64_t taken = Millis(); ioctl(state.ttyFd, TIOCOUTQ, &queued) == 0 && queued > 0;) {
+    if (queued != before) taken = Millis();
+    if (Millis() - taken >= kStallMillis) return;
+    before = queued;
+    poll(nullptr, 0, 10);
+  }
+}
+
+// Reads the terminal's answers to the front's questions that are on their
+// way (AnswersOwed), in raw mode still, so that none reaches whoever reads
+// next: once what was written is taken, until they came or the time for
+// them passed. For a stop (`keep`) it then reads what else was typed, and
+// keeps it all for the program. Async-signal-safe.
+void ReadAnswersAndTypedAhead(bool keep) {
+  int owed = state.stalled ? 0 : state.answersOwed;
+  state.answersOwed = 0;
+  if (owed > 0) WaitUntilOutputTaken();
+  AnswerScanner scanner;
+  const std::int64_t end = Millis() + (owed > 0 ? state.answerWaitMillis : 0);
+  for (;;) {
+    const std::int64_t left = end - Millis();
+    const bool waiting = owed > 0 && left > 0;
+    if (!waiting && (!keep || static_cast<std::size_t>(state.typedAheadLength) == sizeof state.typedAhead)) return;
+    pollfd p{state.ttyFd, POLLIN, 0};
+    if (poll(&p, 1, waiting ? static_cast<int>(left) : 0) <= 0) {
+      if (waiting) continue;
+      return;
+    }
+    char buf[256];
+    const ssize_t n = read(state.ttyFd, buf, sizeof buf);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;
+    for (ssize_t i = 0; i < n; ++i)
+      if (scanner.Take(buf[i], keep)) --owed;
+  }
+}
+
 // The terminal as it was, whoever left it how: normal screen, modes off,
-// cooked mode. Async-signal-safe.
-void Restore() {
+// answers on their way read, cooked mode. What was typed is dropped, but
+// for a stop (`stopping`): it waits for the program's resume.
+// Async-signal-safe.
+void Restore(bool stopping = false) {
   if (state.kittyKeysPushed) WriteRaw(kKittyKeysPop);
   state.kittyKeysPushed = 0;
   WriteRaw(state.paletteBack);
@@ -244,8 +377,10 @@ void Restore() {
     WriteRaw(state.ttyFd, cup.data, cup.length);
   }
   state.cursorStays = 0;
-  if (state.haveSaved) tcsetattr(state.ttyFd, TCSADRAIN, &state.saved);
-  tcflush(state.ttyFd, TCIFLUSH);  // replies and keys meant for us
+  ReadAnswersAndTypedAhead(stopping);
+  // A drain would wait for ever on a terminal that takes nothing.
+  if (state.haveSaved) tcsetattr(state.ttyFd, state.stalled ? TCSANOW : TCSADRAIN, &state.saved);
+  if (!stopping) tcflush(state.ttyFd, TCIFLUSH);  // keys meant for us
 }
 
 // The signals this program takes while the terminal is open, each with its
@@ -317,11 +452,13 @@ void PassOn(int sig, const siginfo_t* info) {
 
 void OnEnd(int sig, siginfo_t* info, void*) {
   if (!job::Running()) {
+    state.ending = 1;
     Leave();
     PassOn(sig, info);
     return;
   }
   if (sig == SIGINT || sig == SIGQUIT) return;  // the child's
+  state.ending = 1;
   {
     const SignalsHeld held;
     job::EndRunning(state.ttyFd, sig);
@@ -331,7 +468,23 @@ void OnEnd(int sig, siginfo_t* info, void*) {
   PassOn(sig, info);
 }
 
+void LeaveScreen(LeaveCursor cursor, bool stopping) {
+  if (!state.up || state.ttyFd < 0) return;
+  const int keep = errno;
+  {
+    const SignalsHeld held;
+    if (state.up) {
+      state.up = 0;
+      state.cursorStays = cursor == LeaveCursor::WhereItIs;
+      Restore(stopping);
+      ReleaseStderr();
+    }
+  }
+  errno = keep;
+}
+
 void OnCrash(int sig, siginfo_t* info, void*) {
+  state.ending = 1;
   Leave();
   PassOn(sig, info);
 }
@@ -343,7 +496,7 @@ void OnStop(int, siginfo_t*, void*) {
   const int keep = errno;
   if (state.canStop && getppid() == state.parent) {
     const bool wasUp = state.up;
-    Leave();
+    LeaveScreen(LeaveCursor::BottomRow, true);
     SetDefault(SIGTSTP);
     raise(SIGTSTP);
     // Resumed. Other jobs may have had the terminal meanwhile.
@@ -443,6 +596,7 @@ void Close() {
 int Fd() { return state.ttyFd; }
 
 void HangUp() {
+  state.ending = 1;
   Leave();
   raise(SIGHUP);
   std::exit(128 + SIGHUP);
@@ -490,20 +644,7 @@ bool Enter() {
   return true;
 }
 
-void Leave(LeaveCursor cursor) {
-  if (!state.up || state.ttyFd < 0) return;
-  const int keep = errno;
-  {
-    const SignalsHeld held;
-    if (state.up) {
-      state.up = 0;
-      state.cursorStays = cursor == LeaveCursor::WhereItIs;
-      Restore();
-      ReleaseStderr();
-    }
-  }
-  errno = keep;
-}
+void Leave(LeaveCursor cursor) { LeaveScreen(cursor, false); }
 
 std::string_view MouseReporting(bool on) {
   state.mouseOn = on;
@@ -514,6 +655,18 @@ std::string_view MouseReporting(bool on) {
 void Write(std::string_view bytes) {
   const SignalsHeld held(kEndingAndStopping);
   WriteRaw(state.ttyFd, bytes.data(), bytes.size());
+}
+
+void AnswersOwed(int count, int waitMillis) {
+  state.answerWaitMillis = waitMillis;
+  state.answersOwed = count;
+}
+
+std::string TakeTypedAhead() {
+  const SignalsHeld held;
+  std::string bytes(state.typedAhead, static_cast<std::size_t>(state.typedAheadLength));
+  state.typedAheadLength = 0;
+  return bytes;
 }
 
 bool Size(int& rows, int& cols) {

@@ -36,8 +36,9 @@ bool Enter();
 // Cooked mode as it was, the kitty keyboard mode popped, the palette and the
 // title given back, normal screen
 // (without one, the cursor on the bottom row of the last screen, or where
-// the last frame put it), cursor shown, mouse reporting off,
-// pending input (terminal replies) drained, then the held stderr written out.
+// the last frame put it), cursor shown, mouse reporting off, answers on
+// their way read (AnswersOwed), pending input dropped (but at a stop), then
+// the held stderr written out.
 // Async-signal-safe; does nothing when the screen is not up.
 enum class LeaveCursor { BottomRow, WhereItIs };
 void Leave(LeaveCursor cursor = LeaveCursor::BottomRow);
@@ -72,8 +73,21 @@ void UseKittyKeys();
 void UsePalette(const Capabilities& terminal);
 
 // Writes all of the bytes to the terminal, with the signals that end or
-// stop the program held meanwhile: a frame is never cut.
+// stop the program held meanwhile: a frame is never cut. But a signal that
+// ends the program waits a few seconds at most for a terminal that takes
+// nothing: then the terminal counts as gone, the write is given up, and the
+// way out restores what it can without waiting for it.
 void Write(std::string_view bytes);
+
+// How many answers to the front's questions (the status question, the
+// start's device attributes) are on their way, and how long they may take
+// once the terminal has taken what was written. Every way out of the
+// screen reads them first, for that long at most, so that none reaches the
+// shell or a child; a stop keeps the keys read meanwhile for the program
+// (TakeTypedAhead), and leaves the rest of what was typed unread.
+void AnswersOwed(int count, int waitMillis);
+// The keys read at the last stop while its answers were read, once.
+std::string TakeTypedAhead();
 // The terminal's size in cells; false when it does not tell.
 bool Size(int& rows, int& cols);
 

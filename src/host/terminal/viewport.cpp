@@ -42,8 +42,22 @@ void Viewport::Invalidate() {
   noticeShown_ = false;
 }
 
+int Viewport::RowInView(const PageView& page) {
+  const auto row = [&](int r) {
+    const auto bytes = page.cells.subspan(static_cast<std::size_t>(r * page.cols * 2), static_cast<std::size_t>(page.cols * 2));
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  };
+  std::vector<std::uint8_t> first = row(0), last = row(page.rows - 1);
+  if (first != firstRow_) lastRowNewer_ = false;
+  else if (last != lastRow_) lastRowNewer_ = true;
+  firstRow_ = std::move(first);
+  lastRow_ = std::move(last);
+  if (page.cursor.row == 0 || page.cursor.row == page.rows - 1) return page.cursor.row;
+  return lastRowNewer_ ? page.rows - 1 : 0;
+}
+
 std::string Viewport::Frame(const PageView& page) {
-  Layout layout = FitPage(rows_, cols_, page.rows, page.cols, page.cursor.row);
+  Layout layout = FitPage(rows_, cols_, page.rows, page.cols, RowInView(page));
   if (layout.fits) {
     layout_ = std::move(layout);
     noticeShown_ = false;

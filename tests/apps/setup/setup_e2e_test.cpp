@@ -218,6 +218,42 @@ TEST_F(SetupE2E, FailedSaveKeepsTheOldFileAndSaysWhyAfterTheRestore) {
   EXPECT_TRUE(OtherEntries({"SETUP.CFG"}).empty());
 }
 
+// A terminal too small for the form: its notice stands, and ESC and F10
+// still leave, as they do from the form (exec: no shell to fall back on).
+TEST_F(SetupE2E, EscAndF10LeaveUnderTheNoticeOfATooSmallTerminal) {
+  struct LeaveCase {
+    const char* key;
+    int status;
+    bool saved;
+  };
+  for (const LeaveCase& c : {LeaveCase{"Escape", 255, false}, LeaveCase{"F10", 0, true}}) {
+    SCOPED_TRACE(c.key);
+    WriteFile("SETUP.CFG", "OLD\n1\n");
+    struct stat before {};
+    ASSERT_EQ(stat((dir / "SETUP.CFG").c_str(), &before), 0);
+    term.emplace(kSetup, dir.string(), "tmux-256color", 60, 24);
+    ASSERT_TRUE(Shows("needs 80 x 25, this terminal is 60 x 24"));
+    term->Keys({"Enter", "C-c", c.key});
+    EXPECT_EQ(Ended(), c.status);
+    struct stat after {};
+    ASSERT_EQ(stat((dir / "SETUP.CFG").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.saved);
+    EXPECT_EQ(ReadFile("SETUP.CFG"), "OLD\n1\n");
+  }
+}
+
+// One row short the form shows without its bottom row, but a failed save's
+// notice there shows.
+TEST_F(SetupE2E, AFailedSavesNoticeShowsOneRowShort) {
+  std::filesystem::create_directory(dir / "SETUP.CFG");
+  term.emplace(kSetup, dir.string(), "tmux-256color", 80, 24);
+  ASSERT_TRUE(Shows("Call Sign:"));
+  term->Key("F10");
+  EXPECT_TRUE(Shows("SETUP.CFG not saved: Is a directory"));
+  term->Key("Enter");
+  EXPECT_EQ(Ended(), 1);
+}
+
 // Ctrl-J is refused like any character the field does not take: the form
 // keeps one row, and the file gets what it shows.
 TEST_F(SetupE2E, CtrlJInTheCallSignIsRefused) {

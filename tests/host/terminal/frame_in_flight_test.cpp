@@ -37,19 +37,26 @@ void ReadUntilQuiet(PtyTerminal& term) {
   }
 }
 
-TEST(FrameInFlight, ATerminalThatAnswersLateGetsEveryKeyAndTheFinalScreen) {
-  PtyTerminal term("--label=LATE");
-  // The terminal answers at once at first: the front learns that it does.
-  ASSERT_TRUE(term.ReadUntil([&] {
+// The program up, every question so far answered at once: the front
+// learns that the terminal answers.
+bool UpAndAnswered(PtyTerminal& term) {
+  const bool up = term.ReadUntil([&] {
     term.Write(term.TakeAnswers());
     return term.Row(24).find("READY") != std::string::npos && Count(term.Output(), kStatusQuery) > 0;
-  })) << term.Output();
+  });
   ReadUntilQuiet(term);
   term.Write(term.TakeAnswers());
   ReadUntilQuiet(term);
+  return up;
+}
+
+TEST(FrameInFlight, ATerminalThatAnswersLateGetsEveryKeyAndTheFinalScreen) {
+  PtyTerminal term("--label=LATE");
+  ASSERT_TRUE(UpAndAnswered(term)) << term.Output();
 
   // Now it owes the answers: keys typed meanwhile are all taken, and one
-  // frame goes, with one question after it.
+  // frame goes, with one question after it, asked once more when its answer
+  // is late against those before.
   const std::size_t from = term.Output().size();
   (void)term.TakeAnswers();
   constexpr int kKeys = 300;
@@ -58,9 +65,9 @@ TEST(FrameInFlight, ATerminalThatAnswersLateGetsEveryKeyAndTheFinalScreen) {
     term.ReadUntil([] { return false; }, 20ms);
   }
   ReadUntilQuiet(term);
-  EXPECT_EQ(Count(term.Output(), kStatusQuery, from), 1U) << "frames written while the answer was owed";
+  EXPECT_EQ(Count(term.Output(), kStatusQuery, from), 2U) << "frames written while the answer was owed";
   const std::string owed = term.TakeAnswers();
-  ASSERT_EQ(Count(owed, "\x1b[0n"), 1U);
+  ASSERT_EQ(Count(owed, "\x1b[0n"), 2U);
 
   // The late answer: the next frame shows all the keys.
   term.Write(owed);
@@ -70,6 +77,35 @@ TEST(FrameInFlight, ATerminalThatAnswersLateGetsEveryKeyAndTheFinalScreen) {
     return term.Row(2).find(final) != std::string::npos;
   })) << term.Row(2) << " wanted " << final;
 
+  term.Write("\x11");  // Ctrl-Q
+  const int status = term.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// One answer lost (as a line may drop it) where every earlier one came at
+// once: the question goes again, and its answer lets the next frame go.
+TEST(FrameInFlight, ALostAnswerIsAskedForAgain) {
+  PtyTerminal term("--label=LOST");
+  ASSERT_TRUE(UpAndAnswered(term)) << term.Output();
+
+  // The next key at once: the frame waits, and the question goes again
+  // while it does.
+  term.Write("x");
+  ASSERT_TRUE(term.ReadUntilRow(2, CountLine(1, 0x2D78))) << term.Row(2);
+  (void)term.TakeAnswers();  // lost
+  const std::size_t from = term.Output().size();
+  const auto typed = std::chrono::steady_clock::now();
+  term.Write("x");
+  EXPECT_TRUE(term.ReadUntil([&] { return Count(term.Output(), kStatusQuery, from) > 0; }))
+      << "not asked again; since: " << term.Output().substr(from);
+  EXPECT_EQ(term.Row(2).find(CountLine(2, 0x2D78)), std::string::npos) << "a frame went before the answer";
+  term.Write(term.TakeAnswers());
+  EXPECT_TRUE(term.ReadUntil([&] {
+    term.Write(term.TakeAnswers());
+    return term.Row(2).find(CountLine(2, 0x2D78)) != std::string::npos;
+  })) << term.Row(2);
+  std::printf("the key after a lost answer shown after %.0f ms\n",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - typed).count());
   term.Write("\x11");  // Ctrl-Q
   const int status = term.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

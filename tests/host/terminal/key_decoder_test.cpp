@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -414,8 +415,9 @@ TEST(KeyDecoder, ASequenceSplitInTimeIsOneKeyAndLateIsGivenUp) {
       {"kitty esc at once", kLocal, true, {{0, "\x1b[27u"}, {1, "\x1b[27u"}}, {key::kEsc, key::kEsc}},
       {"kitty esc byte waits for its sequence", kLocal, true, {{0, "\x1b"}, {400, "[27u"}}, {key::kEsc}},
       {"paste open across a pause", kLocal, false, {{0, "\x1b[200~a"}, {999, "\rb"}}, {0x1E61, 0x3062}},
-      {"paste ends after a second of quiet", kLocal, false, {{0, "\x1b[200~a"}, {1000, "\rb"}},
-       {0x1E61, key::kEnter, 0x3062}},
+      {"paste open across long pauses", kLocal, false,
+       {{0, "\x1b[200~a\r\n"}, {1100, "b\r\n"}, {60000, "\x1b[A\x1b"}, {70000, "\x1b[201~\r"}},
+       {0x1E61, 0x3062, key::kEnter}},
   };
   for (const TimedCase& c : cases) EXPECT_EQ(Hex(Play(c)), Hex(c.words)) << c.name;
 }
@@ -433,11 +435,47 @@ TEST(KeyDecoder, FlushIsDueAfterTheQuietTimeOfWhatIsPending) {
   EXPECT_EQ(Hex(Words(out)), Hex({0x48E0}));
 }
 
-TEST(KeyDecoder, PasteWithoutEndEndsAtItsBound) {
-  const std::string text(KeyDecoder::kMaxPaste, 'a');
-  const auto words = Words(Decode("\x1b[200~" + text + "\r"));
-  ASSERT_EQ(words.size(), text.size() + 1);
+// However long, a paste is text up to its end marker; a key after it acts.
+TEST(KeyDecoder, PasteOfAnySizeIsTextUpToItsEnd) {
+  std::string lines;
+  while (lines.size() < 256 * 1024) lines += "line\r\n";
+  const auto words = Words(Decode("\x1b[200~" + lines + "\x1b[201~\r"));
+  ASSERT_EQ(std::count(words.begin(), words.end(), key::kEnter), 1);
   EXPECT_EQ(words.back(), key::kEnter);
+  EXPECT_EQ(words.size(), lines.size() / 6 * 4 + 1);
+}
+
+// While an answer to the status question is owed, the answer's form is the
+// answer, even where the entry gives a key the same string; else the key.
+TEST(KeyDecoder, WhileAnAnswerIsOwedItsFormIsTheAnswer) {
+  const host::KeyTable table = {{"\x1b[0n", key::F(10)}, {"\x1b[3n~", key::F(9)}};
+  struct OwedCase {
+    const char* name;
+    std::uint64_t asked;
+    std::string bytes;
+    std::vector<std::uint16_t> words;
+    std::uint64_t answers;
+  };
+  const std::vector<OwedCase> cases = {
+      {"owed: the answer", 1, "\x1b[0n", {}, 1},
+      {"owed: answer then the key", 1, "\x1b[0n\x1b[0n", {key::F(10)}, 1},
+      {"owed twice", 2, "\x1b[0na\x1b[0n", {0x1E61}, 2},
+      {"owed: a longer key string's start", 1, "\x1b[3n", {}, 1},
+      {"nothing owed: the key", 0, "\x1b[0n", {key::F(10)}, 0},
+  };
+  for (const OwedCase& c : cases) {
+    for (std::size_t at = 0; at <= c.bytes.size(); ++at) {
+      KeyDecoder d;
+      d.SetKeyTable(table);
+      d.SetStatusQuestions(c.asked);
+      std::vector<InputEvent> out;
+      d.Feed(c.bytes.substr(0, at), out);
+      d.Feed(c.bytes.substr(at), out);
+      d.Flush(out);
+      EXPECT_EQ(Hex(Words(out)), Hex(c.words)) << c.name << " split at " << at;
+      EXPECT_EQ(d.SeenReplies().statusReports, c.answers) << c.name << " split at " << at;
+    }
+  }
 }
 
 // Strings of a key table decode first; where they do not match, the forms the

@@ -166,6 +166,7 @@ struct FrameStep {
   bool shown;          // a frame went (asked or not)
   bool asked;          // with the question after it
   std::int64_t showAt;
+  bool askedAgain = false;  // the front is to ask the question again
 };
 
 struct FrameCase {
@@ -180,9 +181,9 @@ constexpr std::int64_t kFirst = Pacing::kFirstAnswerMicros;
 constexpr std::int64_t kBound =
     Pacing::kAnswerMarginMicros + static_cast<std::int64_t>(kFrameBytes) * 1000000 / Pacing::kSlowBytesPerSecond;
 
-std::string FrameState(bool shown, bool asked, std::int64_t showAt, std::int64_t wake) {
-  return std::string(shown ? "shown" : "held") + (asked ? " asked" : "") + " show at " + std::to_string(showAt) +
-         " wake at " + std::to_string(wake);
+std::string FrameState(bool shown, bool asked, std::int64_t showAt, std::int64_t wake, bool again) {
+  return std::string(shown ? "shown" : "held") + (asked ? " asked" : "") + (again ? " asked again" : "") +
+         " show at " + std::to_string(showAt) + " wake at " + std::to_string(wake);
 }
 
 // What the front does at a step: whether a frame went. The program takes
@@ -210,19 +211,20 @@ void PlayFrames(const FrameCase& c) {
     const bool asked = shown && input.AsksAfterFrame();
     if (asked) input.Asked(s.at, kFrameBytes);
     // The wait wakes when a held frame may go at the latest.
-    EXPECT_EQ(FrameState(shown, asked, input.ShowAt(), input.WakeAt(kForever)),
-              FrameState(s.shown, s.asked, s.showAt, s.showAt));
+    const bool again = input.TakeAskAgain();
+    EXPECT_EQ(FrameState(shown, asked, input.ShowAt(), input.WakeAt(kForever), again),
+              FrameState(s.shown, s.asked, s.showAt, s.showAt, s.askedAgain));
   }
 }
 
 TEST(Pacing, OneFrameInFlight) {
   const FrameCase cases[] = {
-      {"the next frame waits for the answer, then for the bound by its bytes",
+      {"the next frame waits for the answer, then until the question goes again",
        {{0, FrameAction::Show, "", true, true, kForever},
         {1000, FrameAction::Show, "", false, false, kFirst},
         {2000, FrameAction::Show, "", false, false, kFirst},
         {50000, FrameAction::Answer, "", true, true, kForever},
-        {60000, FrameAction::Show, "", false, false, 50000 + kBound},
+        {60000, FrameAction::Show, "", false, false, 50000 + Pacing::kAskAgainFactor * 50000},
         {70000, FrameAction::Answer, "", true, true, kForever}}},
       {"an answer with no frame held lets the next go at once",
        {{0, FrameAction::Show, "", true, true, kForever},
@@ -247,13 +249,29 @@ TEST(Pacing, OneFrameInFlight) {
         {5000000, FrameAction::Answer, "", false, false, kForever},
         {6000000, FrameAction::Show, "", true, true, kForever},
         {6000001, FrameAction::Show, "", false, false, 6000000 + kBound}}},
-      {"a terminal that answered and then stops: the bound by the bytes",
+      {"a terminal that answered and then stops: asked again, then the bound by the bytes",
        {{0, FrameAction::Show, "", true, true, kForever},
         {1000, FrameAction::Answer, "", false, false, kForever},
         {2000, FrameAction::Show, "", true, true, kForever},
-        {3000, FrameAction::Show, "", false, false, 2000 + kBound},
+        {3000, FrameAction::Show, "", false, false, 2000 + kFirst},
+        {2000 + kFirst, FrameAction::Show, "", false, false, 2000 + kBound, true},
+        {2000 + kFirst + 1, FrameAction::Show, "", false, false, 2000 + kBound},
         {2000 + kBound - 1, FrameAction::Show, "", false, false, 2000 + kBound},
         {2000 + kBound, FrameAction::Show, "", true, false, kForever}}},
+      {"one lost answer: the answer to the question asked again lets the frame go",
+       {{0, FrameAction::Show, "", true, true, kForever},
+        {1000, FrameAction::Answer, "", false, false, kForever},
+        {2000, FrameAction::Show, "", true, true, kForever},
+        {2000 + kFirst, FrameAction::Show, "", false, false, 2000 + kBound, true},
+        {3000 + kFirst, FrameAction::Answer, "", true, true, kForever}}},
+      {"asked again where the answers came slowly: when the bytes' time is past, with time for it",
+       {{0, FrameAction::Show, "", true, true, kForever},
+        {5000000, FrameAction::Answer, "", false, false, kForever},
+        {6000000, FrameAction::Show, "", true, true, kForever},
+        {6000001, FrameAction::Show, "", false, false, 6000000 + kBound},
+        {6000000 + kBound, FrameAction::Show, "", false, false,
+         6000000 + kBound + Pacing::kAnswerMarginMicros, true},
+        {6000000 + kBound + Pacing::kAnswerMarginMicros, FrameAction::Show, "", true, false, kForever}}},
   };
   for (const FrameCase& c : cases) PlayFrames(c);
 }

@@ -59,6 +59,8 @@ class PtyTerminal {
   }
 
   void Write(const std::string& bytes) { pty_.Write(bytes); }
+  // The pty's master side: its settings are the terminal's.
+  int Master() const { return pty_.Master(); }
 
   // Reads until `done` holds; false when the deadline passes first or the
   // program is gone.

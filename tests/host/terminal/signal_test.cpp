@@ -2,11 +2,13 @@
 // of the test's, the pty's reader (the test) paused so that a frame's write
 // blocks half way, and Ctrl-Z typed then.
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -43,39 +45,50 @@ long long Written(pid_t pid) {
 bool Writing(const std::string& call) { return call == "1" || call == "7"; }
 constexpr const char* kPpoll = "271";
 
-// Keys typed while nobody reads the terminal: each repaints the history,
-// until a frame's write finds the pty full and blocks. Ctrl-Z then waits for
-// the frame's end: the screen the shell gets back is the one it left,
-// nothing of the frame reaches it after the stop or the resume, and the
-// resume repaints in full.
-TEST(Signals, CtrlZDuringABlockedFrameWaitsForItsEnd) {
-  PtyTerminal term("--label=SIGNALS");
-  ASSERT_TRUE(term.ReadUntil([&] { return term.Output().find("\x1b[c") != std::string::npos; }));
+// pcprobe up, its start's question answered, and its process id.
+pid_t StartedProgram(PtyTerminal& term) {
+  if (!term.ReadUntil([&] { return term.Output().find("\x1b[c") != std::string::npos; })) return 0;
   term.Write(kAttributesReply);
-  ASSERT_TRUE(term.ReadUntilRow(24, "READY")) << term.Output();
-  const pid_t program = term.Program();
-  ASSERT_GT(program, 0);
+  if (!term.ReadUntilRow(24, "READY")) return 0;
+  return term.Program();
+}
 
-  int keys = 0;
-  bool blocked = false;
-  while (!blocked && keys < 5000) {
+// Keys typed while nobody reads the terminal: each repaints the history,
+// until a frame's write finds the pty full and blocks. The keys typed, or
+// 0 when the frames never filled the pty.
+int BlockAFrame(PtyTerminal& term, pid_t program) {
+  for (int keys = 1; keys <= 5000; ++keys) {
     const long long before = Written(program);
     term.Write("x");
-    ++keys;
     // Until its frame is written and it waits again, or the write sleeps.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     for (;;) {
       const std::string call = SystemCall(program);
       if (Writing(call)) {
         std::this_thread::sleep_for(20ms);
-        blocked = Writing(SystemCall(program));
-        if (blocked) break;
+        if (Writing(SystemCall(program))) return keys;
       }
       if (call == kPpoll && Written(program) > before) break;
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "pcprobe neither waits nor writes: " << call;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "pcprobe neither waits nor writes: " << call;
+        return 0;
+      }
     }
   }
-  ASSERT_TRUE(blocked) << "the frames never filled the pty";
+  return 0;
+}
+
+// A frame blocked half way, keys typed meanwhile: Ctrl-Z then waits for
+// the frame's end: the screen the shell gets back is the one it left,
+// nothing of the frame reaches it after the stop or the resume, the resume
+// repaints in full, and the keys typed before the stop are the program's.
+TEST(Signals, CtrlZDuringABlockedFrameWaitsForItsEnd) {
+  PtyTerminal term("--label=SIGNALS");
+  const pid_t program = StartedProgram(term);
+  ASSERT_GT(program, 0) << term.Output();
+  const int keys = BlockAFrame(term, program);
+  ASSERT_GT(keys, 0) << "the frames never filled the pty";
+  term.Write("XYZ");
   term.Write("\x1a");  // Ctrl-Z, as typed
   ASSERT_TRUE(term.ReadUntil([&] { return ReadProcStat(program).state == 'T'; }))
       << "pcprobe in " << SystemCall(program) << ", state " << ReadProcStat(program).state << ", " << keys << " keys";
@@ -83,8 +96,9 @@ TEST(Signals, CtrlZDuringABlockedFrameWaitsForItsEnd) {
   for (int row = 0; row < 25; ++row) EXPECT_EQ(term.Row(row), std::string(80, ' ')) << "row " << row;
 
   ASSERT_EQ(kill(program, SIGCONT), 0);
-  const std::string count = "COUNT " + std::to_string(keys) + " ";
+  const std::string count = "COUNT " + std::to_string(keys + 3) + " ";
   ASSERT_TRUE(term.ReadUntilRow(2, count)) << term.Row(2);
+  EXPECT_NE(term.Row(1).find("KEY 2C5A"), std::string::npos) << term.Row(1);
   EXPECT_NE(term.Row(0).find("PCPROBE SIGNALS"), std::string::npos) << term.Row(0);
   EXPECT_NE(term.Row(24).find("READY"), std::string::npos) << term.Row(24);
 
@@ -92,6 +106,37 @@ TEST(Signals, CtrlZDuringABlockedFrameWaitsForItsEnd) {
   const int status = term.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   for (int row = 0; row < 25; ++row) EXPECT_EQ(term.Row(row), std::string(80, ' ')) << "row " << row;
+}
+
+// A signal that ends the program while its frame's write is blocked and the
+// terminal takes nothing more: after a few seconds the terminal counts as
+// gone, and the program ends by the signal, its terminal settings restored.
+TEST(Signals, AnEndWaitsForATerminalThatTakesNothingForAFewSecondsAtMost) {
+  struct Run {
+    int sig;
+    PtyTerminal term{"--label=STALLED"};
+    pid_t program = 0;
+  };
+  Run runs[] = {{SIGTERM}, {SIGHUP}, {SIGINT}};
+  for (Run& r : runs) {
+    r.program = StartedProgram(r.term);
+    ASSERT_GT(r.program, 0) << r.term.Output();
+    ASSERT_GT(BlockAFrame(r.term, r.program), 0) << "the frames never filled the pty";
+    ASSERT_EQ(kill(r.program, r.sig), 0);
+  }
+  // Nobody reads: the programs end of themselves.
+  for (Run& r : runs) {
+    SCOPED_TRACE(strsignal(r.sig));
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (ReadProcStat(r.program).found && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(50ms);
+    ASSERT_FALSE(ReadProcStat(r.program).found) << "still in " << SystemCall(r.program);
+    termios settings{};
+    ASSERT_EQ(tcgetattr(r.term.Master(), &settings), 0);
+    EXPECT_TRUE((settings.c_lflag & ICANON) && (settings.c_lflag & ECHO)) << std::hex << settings.c_lflag;
+    const int status = r.term.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + r.sig) << status;
+  }
 }
 
 }  // namespace

@@ -599,6 +599,43 @@ TEST(TerminalFront, TheScreenFitsTheWindowAndWaitsWhileItCannot) {
   EXPECT_EQ(KeyAfter(s, 1), Word(0x2C7A));
 }
 
+// Autowrap left off by what ran before (a program before this one, or a
+// child program) under entries that have no string for it (tmux's and
+// screen's): the screen is the same as with it on, and it is on again after.
+TEST(TerminalFront, AutowrapLeftOffChangesNothing) {
+  TempDir dir;
+  const std::string offAndRead = dir.Script("off", "printf '\\033[?7l'; echo CHILD-ASKS; read line");
+  struct WrapCase {
+    std::string term;
+    bool byChild;
+  };
+  for (const WrapCase& c : {WrapCase{"tmux-256color", false}, WrapCase{"screen", false},
+                            WrapCase{"screen-256color", false}, WrapCase{"tmux-256color", true}}) {
+    SCOPED_TRACE(c.term + (c.byChild ? ", by a child" : ", before the start"));
+    std::vector<std::string> shown;
+    {
+      tmux::Session s(kProbe, "", c.term);
+      ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+      shown = s.Capture();
+    }
+    const std::string probe = kProbe + " --child=" + offAndRead;
+    tmux::Session s(c.byChild ? probe : "sh -c " + Quote("printf '\\033[?7l'; exec " + probe), "", c.term);
+    ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+    if (c.byChild) {
+      s.Key("C-r");
+      ASSERT_TRUE(s.WaitForText("CHILD-ASKS")) << s.Screen();
+      EXPECT_EQ(s.Format("#{wrap_flag}"), "0");
+      s.Key("Enter");
+      ASSERT_TRUE(s.WaitForText("CHILD 0")) << s.Screen();
+      shown[4] = s.Capture()[4];
+    }
+    EXPECT_TRUE(s.WaitFor([&] { return s.Capture() == shown; }, 3s)) << s.Screen();
+    s.Key("C-q");
+    ASSERT_TRUE(s.WaitForExit()) << s.Screen();
+    EXPECT_EQ(s.Format("#{wrap_flag}"), "1");
+  }
+}
+
 TEST(TerminalFront, TheScreenFitsTheWindowAsItIsAfterAChild) {
   TempDir dir;
   const std::string reader = dir.Script("reader", "echo CHILD-ASKS; read line");

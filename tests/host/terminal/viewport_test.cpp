@@ -114,15 +114,23 @@ TEST_F(ViewportTest, LargerTerminalShowsThePageCentred) {
   EXPECT_FALSE(margin.inside);
 }
 
-TEST_F(ViewportTest, OneRowShortShowsTheRowsThatHoldTheCursor) {
+// One row short: the rows that hold the cursor, and where it is on neither
+// the first nor the last row, those with what changed last of the two (a
+// program's notice on the bottom row shows).
+TEST_F(ViewportTest, OneRowShortShowsTheRowsThatHoldTheCursorOrTheLastChange) {
   struct Step {
     int cursorRow, firstRow;  // on the page; the page's row on the terminal's top row
+    int changedRow = -1;      // a page row written before the frame
   };
-  // Down to the page's last row, and back up.
-  const Step steps[] = {{10, 0}, {24, 1}, {12, 0}};
+  // Down to the page's last row, and back up; a notice on the last row, a
+  // change on the first.
+  const Step steps[] = {{10, 0}, {24, 1}, {12, 0}, {12, 1, 24}, {12, 1}, {0, 0}, {12, 1, 24}, {12, 0, 0}, {12, 0}};
   Size(24, 80);
+  int changes = 0;
   for (const Step& step : steps) {
-    SCOPED_TRACE("cursor on page row " + std::to_string(step.cursorRow));
+    SCOPED_TRACE("cursor on page row " + std::to_string(step.cursorRow) + ", row changed " +
+                 std::to_string(step.changedRow));
+    if (step.changedRow >= 0) page.Text(step.changedRow, 10, "NOTICE " + std::to_string(++changes), 0x4F);
     page.cursor = {step.cursorRow, 3, CursorShape::Underline};
     Show();
     EXPECT_EQ(PageMismatches(term, 24, 80, page, 0, 0, step.firstRow), "");
