@@ -1,5 +1,6 @@
 #include "host/terminal/palette.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "pc/vga_palette.h"
@@ -18,19 +19,30 @@ int Permille(std::uint32_t rgb, int shift) {
 }  // namespace
 
 bool SetsVgaPalette(const Capabilities& caps) {
-  return caps.ccc && !caps.initc.empty() && !caps.oc.empty() && caps.colors >= 8 && !caps.setaf.empty() && !caps.direct;
+  const bool givenBack = std::ranges::all_of(
+      caps.reportedColours, [&caps](const std::string& spec) { return !spec.empty() || (caps.paletteEmpties && !caps.oc.empty()); });
+  return givenBack && caps.colors >= 8 && !caps.setaf.empty() && !caps.direct;
 }
 
 std::string VgaPalette(const Capabilities& caps) {
   if (!SetsVgaPalette(caps)) return {};
+  const std::string& form = caps.initc.empty() ? std::string(kOscColour) : caps.initc;
   std::string bytes;
   for (std::size_t ansi = 0; ansi < vga::kPaletteOfAnsi.size(); ++ansi) {
     const std::uint32_t rgb = vga::kPaletteOfAnsi[ansi];
-    bytes += Expand(caps.initc, static_cast<int>(ansi), Permille(rgb, 16), Permille(rgb, 8), Permille(rgb, 0));
+    bytes += Expand(form, static_cast<int>(ansi), Permille(rgb, 16), Permille(rgb, 8), Permille(rgb, 0));
   }
   return bytes;
 }
 
-std::string PaletteBack(const Capabilities& caps) { return SetsVgaPalette(caps) ? caps.oc : std::string(); }
+std::string PaletteBack(const Capabilities& caps) {
+  if (!SetsVgaPalette(caps)) return {};
+  std::string bytes = caps.oc;
+  for (std::size_t n = 0; n < caps.reportedColours.size(); ++n) {
+    if (!caps.reportedColours[n].empty())
+      bytes += "\x1b]4;" + std::to_string(n) + ";" + caps.reportedColours[n] + "\x1b\\";
+  }
+  return bytes;
+}
 
 }  // namespace host
