@@ -333,6 +333,7 @@ void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
     case State::String: String(b); break;
     case State::DcsStart: DcsStart(b, out); break;
     case State::Dcs: Dcs(b); break;
+    case State::StringEnd: StringEnd(b, out); break;
     case State::CsiLinux: CsiLinux(b, out); break;
     case State::MouseX10: MouseX10(b, out); break;
     case State::Utf8: Utf8(b, out); break;
@@ -374,10 +375,18 @@ void KeyDecoder::Escape(unsigned char b, std::vector<InputEvent>& out) {
 void KeyDecoder::String(unsigned char b) {
   if (b == 0x07 || b == kEscByte) {
     ColourReply();
-    state_ = b == 0x07 ? State::Ground : State::Esc;  // ST is ESC \, which yields nothing
+    state_ = b == 0x07 ? State::Ground : State::StringEnd;
   } else if (osc_.size() <= kMaxReply) {
     osc_ += static_cast<char>(b);
   }
+}
+
+// After the ESC that ends a string: ST's '\\' yields nothing; another ESC
+// begins the next sequence, itself no Alt; any other byte is the next
+// sequence's, after its ESC.
+void KeyDecoder::StringEnd(unsigned char b, std::vector<InputEvent>& out) {
+  state_ = b == '\\' ? State::Ground : State::Esc;
+  if (b != '\\' && b != kEscByte) Escape(b, out);
 }
 
 // OSC 4 ; n ; spec: one colour of the palette, as the terminal reports it.
@@ -413,7 +422,7 @@ void KeyDecoder::Dcs(unsigned char b) {
   if (b == 0x18 || b == 0x1A) {
     state_ = State::Ground;
   } else if (b == kEscByte) {
-    state_ = State::Esc;
+    state_ = State::StringEnd;
     if (dcs_.starts_with('|')) replies_.version = dcs_.substr(1);
   } else if (dcs_.size() < kMaxReply) {
     dcs_ += static_cast<char>(b);

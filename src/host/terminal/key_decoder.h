@@ -100,8 +100,9 @@ class KeyDecoder {
   // String: the body of an OSC, APC or PM string (ESC ] _ ^), which no key
   // begins; it ends with BEL or the ESC of its terminator. DcsStart: ESC P,
   // which is Alt-P unless '>' follows; Dcs: the body of DCS > (a reply), up
-  // to the ESC of its terminator.
-  enum class State : std::uint8_t { Ground, Esc, Csi, CsiLinux, Ss3, MouseX10, Utf8, String, DcsStart, Dcs };
+  // to the ESC of its terminator. StringEnd: that ESC, which the '\' of ST
+  // follows, or (rxvt-unicode's colour answers) the next sequence.
+  enum class State : std::uint8_t { Ground, Esc, Csi, CsiLinux, Ss3, MouseX10, Utf8, String, DcsStart, Dcs, StringEnd };
   static constexpr std::size_t kMaxSequence = 32;
 
   // Take: the key table's matcher in front of the state machine (Byte).
@@ -114,6 +115,7 @@ class KeyDecoder {
   void Ground(unsigned char b, std::vector<InputEvent>& out);
   void Escape(unsigned char b, std::vector<InputEvent>& out);
   void String(unsigned char b);
+  void StringEnd(unsigned char b, std::vector<InputEvent>& out);
   void ColourReply();
   void AltPrefixDropped(std::vector<InputEvent>& out);
   void DcsStart(unsigned char b, std::vector<InputEvent>& out);

@@ -19,11 +19,19 @@ constexpr int kRepRow = KeyDecoder::kLeastReportedRow - 1;
 constexpr int kRepeats = 2;
 constexpr int kColumnAfterRepeat = 2 + kRepeats;
 
-// The blank and its repeats, in the entry's rep where it has one, else in
-// ECMA-48's REP (the form of the glyph repeat a terminal may add).
+// ECMA-48's REP in rep's form (a character and how many in all), as
+// xterm's entry has it: what is tried where the entry has no rep, and then
+// used where it worked (st, tmux).
+constexpr char kEcmaRep[] = "%p1%c\x1b[%p2%{1}%-%db";
+
+const std::string& RepTried(const Capabilities& caps) {
+  static const std::string ecma = kEcmaRep;
+  return caps.rep.empty() ? ecma : caps.rep;
+}
+
+// The blank and its repeats.
 std::string TriedRepeat(const Capabilities& caps) {
-  return Expand(caps.cup, kRepRow, 0) +
-         (caps.rep.empty() ? " \x1b[" + std::to_string(kRepeats) + "b" : Expand(caps.rep, ' ', kRepeats + 1));
+  return Expand(caps.cup, kRepRow, 0) + Expand(RepTried(caps), ' ', kRepeats + 1);
 }
 
 }  // namespace
@@ -56,7 +64,9 @@ bool AskForKittyKeys(Pacing& input, const Capabilities& caps) {
 void TakeAnswers(Capabilities& caps, const KeyDecoder::Replies& replies) {
   AddIdentityFacts(caps, Identity{replies.version, replies.deviceKind, replies.deviceVersion});
   const bool repeats = replies.reportedRow == kRepRow + 1 && replies.reportedCol == kColumnAfterRepeat;
-  if (!repeats) {
+  if (repeats) {
+    caps.rep = RepTried(caps);
+  } else {
     caps.rep.clear();
     caps.repPrevious.clear();
   }

@@ -32,7 +32,8 @@ bool AskForKittyKeys(Pacing& input, const Capabilities& caps);
 
 // What the answers vouch for, over the record read from the entry: the
 // facts of the terminal that named itself, REP only where the report
-// showed it repeated, and the colours it reported (the palette is set only
+// showed it repeated (in the form tried: the entry's, or ECMA-48's where the
+// entry has none), and the colours it reported (the palette is set only
 // where they can be given back: host/terminal/palette). Without answers,
 // none of them.
 void TakeAnswers(Capabilities& caps, const KeyDecoder::Replies& replies);

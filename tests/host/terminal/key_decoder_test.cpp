@@ -530,6 +530,8 @@ TEST(KeyDecoder, RepliesAreSeenAndYieldNoKeys) {
 TEST(KeyDecoder, IdentityCursorAndColourRepliesAreSeen) {
   const std::string replies =
       "\x1b[>84;0;0c"                              // tmux's attributes
+      "\x1b]4;5;rgb:cdcd/0000/cdcd\x1b"             // rxvt-unicode's: ESC alone ends them
+      "\x1b]4;6;rgb:0000/cdcd/cdcd\x1b"
       "\x1b[2;4R"                                  // a report below row 1
       "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\"          // xterm's colour 1, ST
       "\x1b]4;15;rgb:ff/ff/ff\x07"                  // BEL-ended
@@ -550,6 +552,8 @@ TEST(KeyDecoder, IdentityCursorAndColourRepliesAreSeen) {
     EXPECT_EQ(r.reportedCol, 4) << at;
     EXPECT_EQ(r.colours[1], "rgb:cdcd/0000/0000") << at;
     EXPECT_EQ(r.colours[15], "rgb:ff/ff/ff") << at;
+    EXPECT_EQ(r.colours[5], "rgb:cdcd/0000/cdcd") << at;
+    EXPECT_EQ(r.colours[6], "rgb:0000/cdcd/cdcd") << at;
     for (const int none : {0, 3, 4}) EXPECT_EQ(r.colours[none], "") << at << " colour " << none;
     EXPECT_EQ(Hex(Words(out)), Hex({0x2D78})) << at;
   }

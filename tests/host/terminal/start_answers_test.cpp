@@ -53,13 +53,15 @@ TEST(StartAnswers, OnlyWhatTheTerminalVouchesForIsUsed) {
        true, true},
       {"xterm 379, REP not seen to work", "xterm", "\x1bP>|XTerm(379)\x1b\\" + kNotRepeated + "\x1b[?64c", false,
        false, true, false},
-      {"tmux 3.3a", "tmux-256color", "\x1bP>|tmux 3.3a\x1b\\" + kRepeated + "\x1b[>84;0;0c\x1b[?1;2c", false, false,
+      // Its entry has no rep: ECMA-48's, which it was seen to take.
+      {"tmux 3.3a", "tmux-256color", "\x1bP>|tmux 3.3a\x1b\\" + kRepeated + "\x1b[>84;0;0c\x1b[?1;2c", true, false,
        true, true},
       {"tmux 3.3a in xterm's TERM", "xterm-256color", "\x1bP>|tmux 3.3a\x1b\\" + kRepeated + "\x1b[>84;0;0c",
        true, false, true, true},
       {"screen by its kind", "xterm-256color", kRepeated + "\x1b[>83;40900;0c\x1b[?1;2c", true, false, true, false},
       {"rxvt-unicode reports its colours", "rxvt-unicode-256color",
-       xterm_colours::Replies() + "\x1b[>85;95;0c\x1b[?1;2c", false, false, false, true},
+       xterm_colours::Replies() + kNotRepeated + "\x1b[>85;95;0c\x1b[?1;2c", false, false, false, true},
+      {"st", "st-256color", xterm_colours::Replies() + kRepeated + "\x1b[?6c", true, false, false, true},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
