@@ -57,6 +57,13 @@ void PaletteOfItsOwn(Capabilities& caps) {
   caps.oc = "\x1b]104\x07";
 }
 
+// The Linux console's forms for the palette (ESC ] P n rrggbb, ESC ] R):
+// OSC 4 sets nothing.
+void ConsolePaletteForms(Capabilities& caps) {
+  caps.initc = "\x1b]P%p1%x%p2%{255}%*%{1000}%/%02x%p3%{255}%*%{1000}%/%02x%p4%{255}%*%{1000}%/%02x";
+  caps.oc = "\x1b]R";
+}
+
 // OSC 104 one colour at a time: a bare one is ignored.
 void ResetsOneColourAtATime(Capabilities& caps) {
   caps.oc.clear();
@@ -141,6 +148,11 @@ constexpr VersionFact kVersionFacts[] = {
      PaletteOfItsOwn},
     {"screen", 0, "screen(1), \"Character Translation\"; screen 4.09 in UTF-8 mode (-U) read back: DEC's, out as UTF-8",
      DecLineDrawing},
+    {"PuTTY", 0,
+     "PuTTY 0.78 read back under Xvfb: it answers OSC 4 ; n ; ? but ignores OSC 4's setting in every form, and takes "
+     "ESC ] P n rrggbb and ESC ] R (PuTTY User Manual, \"Allow terminal to use xterm 256-colour mode\" and the "
+     "Linux console palette sequences)",
+     ConsolePaletteForms},
     {"XTerm", 111,
      "xterm.log.html, patch #111: control sequences for the RGB value of the ANSI and 256 colours (OSC 4)",
      XtermSetsColours},
@@ -195,13 +207,18 @@ bool AddFactsOf(Capabilities& caps, std::string_view name, int patch) {
   return added;
 }
 
-// The names the kinds of the secondary device attributes give (their first
-// parameter), where a terminal's own: screen's 'S' and tmux's 'T'.
+// The names the secondary device attributes give, where a terminal's own:
+// their kind (the first parameter: screen's 'S', tmux's 'T'), and the
+// version where the kind is a VT's (-1: any).
 struct DeviceKind {
-  int kind;
+  int kind, version;
   std::string_view name;
 };
-constexpr DeviceKind kDeviceKinds[] = {{83, "screen"}, {84, "tmux"}};
+constexpr DeviceKind kDeviceKinds[] = {
+    {83, -1, "screen"},
+    {84, -1, "tmux"},
+    {0, 136, "PuTTY"},  // PuTTY's terminal.c answers CSI > 0 ; 136 ; 0 c, whatever its version
+};
 
 }  // namespace
 
@@ -213,8 +230,10 @@ bool AddVersionFacts(Capabilities& caps, std::string_view answer) {
 
 bool AddIdentityFacts(Capabilities& caps, const Identity& who) {
   if (!who.version.empty()) return AddVersionFacts(caps, who.version);
-  for (const DeviceKind& kind : kDeviceKinds)
-    if (kind.kind == who.deviceKind) return AddFactsOf(caps, kind.name, who.deviceVersion);
+  for (const DeviceKind& kind : kDeviceKinds) {
+    if (kind.kind == who.deviceKind && (kind.version < 0 || kind.version == who.deviceVersion))
+      return AddFactsOf(caps, kind.name, who.deviceVersion);
+  }
   return false;
 }
 

@@ -137,6 +137,20 @@ TEST(Palette, SetWhereTheTerminalCanGiveItBack) {
   }
 }
 
+// PuTTY sets its colours only in the Linux console's form: the VGA's and
+// the reported ones go in it, after its reset.
+TEST(Palette, PuttyTakesTheConsolesForm) {
+  host::Capabilities caps = terminal_entry::Reported(terminal_entry::Load("xterm"));
+  host::AddIdentityFacts(caps, host::Identity{"", 0, 136});
+  ASSERT_TRUE(host::SetsVgaPalette(caps));
+  const std::string set = host::VgaPalette(caps);
+  EXPECT_TRUE(set.starts_with("\x1b]P0000000\x1b]P1aa0000")) << set;
+  EXPECT_EQ(set.find("\x1b]4;"), std::string::npos);
+  const std::string back = host::PaletteBack(caps);
+  EXPECT_TRUE(back.starts_with("\x1b]R\x1b]P0000000\x1b]P1cd0000\x1b]P200cd00")) << back;
+  EXPECT_NE(back.find("\x1b]Pc5c5cff\x1b]Pdff00ff"), std::string::npos) << back;
+}
+
 // A colour the terminal did not report cannot be given back: none is set.
 TEST(Palette, OneColourUnreportedLeavesThePaletteAlone) {
   host::Capabilities caps = terminal_entry::Reported(terminal_entry::Load("xterm-256color"));

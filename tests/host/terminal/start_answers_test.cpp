@@ -43,8 +43,11 @@ const std::string kRepeated = "\x1b[2;4R", kNotRepeated = "\x1b[2;2R";
 
 TEST(StartAnswers, OnlyWhatTheTerminalVouchesForIsUsed) {
   const AnswerCase cases[] = {
-      // PuTTY (TERM=xterm): no XTVERSION, kind 0 (a VT100's), REP works.
+      // PuTTY (TERM=xterm): no XTVERSION, its own attributes, REP works; its
+      // colours set in the Linux console's form, which it takes.
       {"putty", "xterm", kRepeated + "\x1b[>0;136;0c\x1b[?6c", true, false, false, false},
+      {"putty reports its colours", "xterm", xterm_colours::Replies() + kRepeated + "\x1b[>0;136;0c\x1b[?6c", true,
+       false, false, true},
       // mosh: REP ignored, no colours, a kind of its own.
       {"mosh", "xterm", kNotRepeated + "\x1b[>1;10;0c\x1b[?62c", false, false, false, false},
       {"no answer", "xterm-256color", "", false, false, false, false},
