@@ -49,8 +49,11 @@ struct Terminal {
   const char* term;
   std::string answer;  // to the start's question
 };
+// The last: an entry that sets the palette and a version answer that does
+// too, once all the same.
 const Terminal kTerminals[] = {{"xterm-256color", xterm_colours::Replies() + kAttributesReply},
-                               {"xterm", kXtermVersion + xterm_colours::Replies() + kAttributesReply}};
+                               {"xterm", kXtermVersion + xterm_colours::Replies() + kAttributesReply},
+                               {"xterm-256color", kXtermVersion + xterm_colours::Replies() + kAttributesReply}};
 
 // The program up, its palette set.
 void Start(PtyTerminal& term, const Terminal& t) {
