@@ -344,7 +344,8 @@ int RunOnTerminal(int (*program)()) {
     std::fprintf(stderr, "%s: needs a terminal: %s\n", program_invocation_short_name, why.c_str());
     return 1;
   }
-  // On a virtual console, what its font cannot show goes as ASCII.
+  // On a virtual console, what its font cannot show goes as ASCII, and
+  // what the console vouches for by being one is used.
   if (const auto covered = ConsoleFontCoverage(tty::Fd())) {
     terminal.glyphMissing = MissingGlyphs(*covered);
     AddConsoleFacts(terminal);

@@ -81,6 +81,17 @@ TEST(StartAnswers, OnlyWhatTheTerminalVouchesForIsUsed) {
   }
 }
 
+// A virtual console vouches for its line-drawing set by being one, under
+// TERM=linux's strings only; TERM=linux elsewhere (a pane of tmux) does not.
+TEST(StartAnswers, TheConsoleVouchesForItsLineDrawingSet) {
+  for (const auto& [term, set] : {std::pair{"linux", true}, std::pair{"xterm-256color", false}}) {
+    host::Capabilities caps = terminal_entry::Load(term);
+    EXPECT_FALSE(caps.decLineDrawing) << term << ", by its name alone";
+    host::AddConsoleFacts(caps);
+    EXPECT_EQ(caps.decLineDrawing, set) << term << ", on a console";
+  }
+}
+
 // The bytes written while the DEC set is on (between smacs and rmacs, past
 // any control sequence) that are not its own 0x5F-0x7E; empty when none.
 std::string TextInTheSet(const std::string& bytes, const std::string& smacs, const std::string& rmacs) {
