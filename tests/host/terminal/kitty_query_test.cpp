@@ -110,6 +110,25 @@ TEST(KittyQuery, TheProgramComesUpAndSwallowsTheReplies) {
   }
 }
 
+// rxvt-unicode's and PuTTY's Alt+F4 and Alt+Left, ESC before the key's
+// sequence, in rxvt-unicode's TERM (whose entry has F4 as ESC [ 1 4 ~): the
+// PC's Alt words, and no ESC key before them.
+TEST(KittyQuery, AltWithAKeysSequenceIsThePcsAltKey) {
+  PtyTerminal term("--child=/bin/true", "rxvt-unicode-256color");
+  ASSERT_TRUE(term.ReadUntilOutput("\x1b[c"));
+  term.Write(kAttributesReply);
+  ASSERT_TRUE(term.ReadUntilRow(24, "READY")) << term.Output();
+  term.Write("\x1b\x1b[14~");
+  ASSERT_TRUE(term.ReadUntilRow(2, "COUNT 1 ")) << term.Row(1);
+  EXPECT_NE(term.Row(1).find("KEY 6B00"), std::string::npos) << term.Row(1);
+  term.Write("\x1b\x1b[D");
+  ASSERT_TRUE(term.ReadUntilRow(2, "COUNT 2 ")) << term.Row(1);
+  EXPECT_NE(term.Row(1).find("KEY 9B00"), std::string::npos) << term.Row(1);
+  term.Write("\x11");  // Ctrl-Q
+  const int status = term.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // The terminal sends Ctrl-Z as CSI 122;5u, so the tty never sees the
 // suspend character: the program stops itself, leaving the screen first, and
 // takes it back when continued.
