@@ -15,33 +15,42 @@ int Permille(std::uint32_t rgb, int shift) {
   return (channel * 1000 + 254) / 255;
 }
 
-// Where colours are set by OSC 4, a reported colour goes back as its spec
-// stands; in another form (the Linux console's), from the spec's channels,
-// rgb:R/G/B with one to four hex digits each.
-std::string ColourBack(const std::string& form, int n, const std::string& spec) {
-  if (form.starts_with("\x1b]4;")) return "\x1b]4;" + std::to_string(n) + ";" + spec + "\x1b\\";
+int HexDigit(char c) {
+  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// The channels of a spec rgb:R/G/B (one to four hex digits each) in 0-1000,
+// rounded up as Permille; false for another form.
+bool PermilleOfSpec(const std::string& spec, int (&permille)[3]) {
+  if (!spec.starts_with("rgb:")) return false;
   unsigned channel[3] = {};
   int digits[3] = {};
   int k = 0;
-  if (!spec.starts_with("rgb:")) return {};
   for (std::size_t i = 4; i < spec.size(); ++i) {
-    const char c = spec[i];
-    if (c == '/') {
-      if (++k > 2) return {};
+    if (spec[i] == '/') {
+      if (++k > 2) return false;
       continue;
     }
-    const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (v < 0 || ++digits[k] > 4) return {};
+    const int v = HexDigit(spec[i]);
+    if (v < 0 || ++digits[k] > 4) return false;
     channel[k] = channel[k] * 16 + static_cast<unsigned>(v);
   }
-  if (k != 2) return {};
-  int permille[3];
+  if (k != 2) return false;
   for (int c = 0; c < 3; ++c) {
-    if (digits[c] == 0) return {};
+    if (digits[c] == 0) return false;
     const unsigned most = (1u << (4 * digits[c])) - 1;
     permille[c] = static_cast<int>((channel[c] * 1000 + most - 1) / most);
   }
-  return Expand(form, n, permille[0], permille[1], permille[2]);
+  return true;
+}
+
+// A reported colour as it goes back: where colours are set by OSC 4, its
+// spec as it stands; in another form (the Linux console's), from the spec's
+// channels; empty where the spec cannot be read so.
+std::string ColourBack(const std::string& form, int n, const std::string& spec) {
+  if (form.starts_with("\x1b]4;")) return "\x1b]4;" + std::to_string(n) + ";" + spec + "\x1b\\";
+  int permille[3];
+  return PermilleOfSpec(spec, permille) ? Expand(form, n, permille[0], permille[1], permille[2]) : std::string();
 }
 
 const std::string& SetForm(const Capabilities& caps) {
