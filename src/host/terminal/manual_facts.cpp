@@ -125,14 +125,12 @@ constexpr ManualFact kManualFacts[] = {
 
     {"xterm", "XTerm Control Sequences: CSI > Ps q, \"Report xterm name and version (XTVERSION)\"", AsksVersion},
     {"tmux", "tmux 3.3a answers CSI > q itself (DCS >|tmux 3.3a ST)", AsksVersion},
-    {"rxvt", "urxvt(7), \"XTerm Operating System Commands\": OSC 4 with ? answers the colour; its parser drops what "
-             "it does not know",
-     AsksVersion},
-    {"st", "st 0.9, st.c: csihandle and strhandle drop what they do not know (reported on st's own stderr)",
-     AsksVersion},
-    {"screen", "screen(1), \"Control Sequences\": answers the secondary device attributes (CSI > 83 ; version ; 0 c)",
-     AsksVersion},
-    {"putty", "PuTTY User Manual, \"Terminal\": an xterm-like terminal; unknown sequences are dropped", AsksVersion},
+    // Read back under Xvfb (Debian 12): each shows nothing of the start's
+    // question and answers it in order, the device attributes last.
+    {"rxvt", "urxvt(7), \"XTerm Operating System Commands\" (OSC 4 with ?); rxvt-unicode 9.30 read back", AsksVersion},
+    {"st", "st 0.9 read back: it answers OSC 4 with ? and the cursor report, and drops the rest", AsksVersion},
+    {"screen", "screen 4.09 read back: it answers CSI > c with CSI > 83 ; 40900 ; 0 c", AsksVersion},
+    {"putty", "PuTTY 0.78 (pterm) read back: it answers OSC 4 with ?, CSI > c and the cursor report", AsksVersion},
 };
 
 // The change log of xterm (xterm.log.html, Debian's xterm 379), and what
@@ -149,9 +147,8 @@ constexpr VersionFact kVersionFacts[] = {
     {"screen", 0, "screen(1), \"Character Translation\"; screen 4.09 in UTF-8 mode (-U) read back: DEC's, out as UTF-8",
      DecLineDrawing},
     {"PuTTY", 0,
-     "PuTTY 0.78 read back under Xvfb: it answers OSC 4 ; n ; ? but ignores OSC 4's setting in every form, and takes "
-     "ESC ] P n rrggbb and ESC ] R (PuTTY User Manual, \"Allow terminal to use xterm 256-colour mode\" and the "
-     "Linux console palette sequences)",
+     "PuTTY 0.78 (pterm) read back under Xvfb: it answers OSC 4 ; n ; ? but ignores OSC 4's setting in every form "
+     "(rgb:RR/GG/BB, rgb:RRRR/GGGG/BBBB, #RRGGBB), and takes ESC ] P n rrggbb and ESC ] R",
      ConsolePaletteForms},
     {"XTerm", 111,
      "xterm.log.html, patch #111: control sequences for the RGB value of the ANSI and 256 colours (OSC 4)",
@@ -217,7 +214,7 @@ struct DeviceKind {
 constexpr DeviceKind kDeviceKinds[] = {
     {83, -1, "screen"},
     {84, -1, "tmux"},
-    {0, 136, "PuTTY"},  // PuTTY's terminal.c answers CSI > 0 ; 136 ; 0 c, whatever its version
+    {0, 136, "PuTTY"},  // PuTTY 0.78 answers CSI > 0 ; 136 ; 0 c
 };
 
 }  // namespace
