@@ -131,6 +131,7 @@ constexpr ManualFact kManualFacts[] = {
     {"st", "st 0.9 read back: it answers OSC 4 with ? and the cursor report, and drops the rest", AsksVersion},
     {"screen", "screen 4.09 read back: it answers CSI > c with CSI > 83 ; 40900 ; 0 c", AsksVersion},
     {"putty", "PuTTY 0.78 (pterm) read back: it answers OSC 4 with ?, CSI > c and the cursor report", AsksVersion},
+    {"mlterm", "mlterm 3.9.0 read back: it answers OSC 4 with ?, the cursor report and CSI > c", AsksVersion},
 };
 
 // The change log of xterm (xterm.log.html, Debian's xterm 379), and what

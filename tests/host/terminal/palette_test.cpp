@@ -197,7 +197,7 @@ TEST(Palette, TheVersionIsAskedOfTheXtermLikesOnly) {
   const std::pair<const char*, bool> cases[] = {
       {"xterm", true},  {"xterm-256color", true}, {"tmux-256color", true}, {"linux", false},
       {"vt100", false}, {"vt220", false},         {"screen", true},        {"rxvt-unicode", true},
-      {"st-256color", true}, {"putty", true},
+      {"st-256color", true}, {"putty", true},         {"mlterm", true},
   };
   for (const auto& [term, asks] : cases) EXPECT_EQ(terminal_entry::Load(term).asksVersion, asks) << term;
 }
