@@ -48,8 +48,8 @@ void Xterm256Colours(Capabilities& caps) {
   caps.setafBright.clear();
 }
 
-// The title stack (XTWINOPS 22 and 23, the window title alone); xterm's
-// entry has no tsl, its manual gives OSC 2.
+// The title stack (XTWINOPS 22 and 23, the window title alone), and OSC 2
+// where the entry has no tsl (xterm's has none).
 void TitleStack(Capabilities& caps) {
   caps.titleSave = "\x1b[22;2t";
   caps.titleBack = "\x1b[23;2t";
@@ -137,10 +137,6 @@ constexpr ManualFact kManualFacts[] = {
 
     {"xterm", "XTerm Control Sequences: CSI > Ps q, \"Report xterm name and version (XTVERSION)\"", AsksVersion},
 
-    {"xterm", "XTerm Control Sequences: OSC 2 \"Change Window Title\"", XtermTitle},
-    {"xterm", "XTerm Control Sequences: CSI 22 ; 2 t and CSI 23 ; 2 t, \"Save/Restore xterm window title on stack\"",
-     TitleStack},
-    {"tmux", "tmux 3.3a read back (pane_title): CSI 22 ; 2 t keeps the title, CSI 23 ; 2 t gives it back", TitleStack},
     {"tmux", "tmux 3.3a answers CSI > q itself (DCS >|tmux 3.3a ST)", AsksVersion},
     // Read back under Xvfb (Debian 12): each shows nothing of the start's
     // question and answers it in order, the device attributes last.
@@ -162,6 +158,13 @@ constexpr VersionFact kVersionFacts[] = {
      "tmux 3.3 CHANGES and tmux(1), pane-colours: each pane keeps a palette of its own, set by OSC 4 and emptied by "
      "OSC 104; tmux 3.3a does not answer OSC 4 ; n ; ?",
      PaletteOfItsOwn},
+    // The title only where the terminal can give its own back: terminals
+    // that take xterm's TERM need not keep a title stack.
+    {"XTerm", 0, "XTerm Control Sequences: OSC 2 \"Change Window Title\"", XtermTitle},
+    {"XTerm", 0, "XTerm Control Sequences: CSI 22 ; 2 t and CSI 23 ; 2 t, \"Save/Restore xterm window title on stack\"",
+     TitleStack},
+    {"tmux", 0, "tmux(1), \"Names and titles\": OSC 2 sets the pane's title", XtermTitle},
+    {"tmux", 0, "tmux 3.3a read back (pane_title): CSI 22 ; 2 t keeps the title, CSI 23 ; 2 t gives it back", TitleStack},
     {"screen", 0, "screen(1), \"Character Translation\"; screen 4.09 in UTF-8 mode (-U) read back: DEC's, out as UTF-8",
      DecLineDrawing},
     {"PuTTY", 0,

@@ -68,10 +68,11 @@ class TerminalFront final : public pc::Front {
     }
     // What the terminal says of itself goes over its entry, and what it
     // does not vouch for is not used (in the background, nothing was
-    // asked): the renderer and the palette follow before the first frame.
+    // asked): the renderer, the palette and the title follow before the
+    // first frame.
     TakeAnswers(terminal_, input_.Decoder().SeenReplies());
     renderer_ = Renderer(RenderOptions{terminal_});
-    tty::UsePalette(terminal_);
+    tty::UseAnswers(terminal_);
     if (tty::IsUp()) FitToTerminal();
   }
 

@@ -688,10 +688,13 @@ int TakeEvents() {
   return events;
 }
 
-void UsePalette(const Capabilities& terminal) {
+void UseAnswers(const Capabilities& terminal) {
   const SignalsHeld held;
   AssemblePalette(terminal);
-  if (state.up) WriteRaw(state.paletteSet);
+  AssembleTitle(terminal);
+  if (!state.up) return;
+  WriteRaw(state.paletteSet);
+  PushTitle();
 }
 
 void UseKittyKeys() {

@@ -23,7 +23,7 @@ int Fd();
 // Raw mode (but for the suspend key, where a stop can be resumed),
 // alternate screen, application keypad, bracketed paste, what a child or a
 // job run during a stop may have left on off, our mouse reporting on if it
-// is on, the VGA palette (UsePalette), each where the terminal has it, and
+// is on, the VGA palette (UseAnswers), each where the terminal has it, and
 // the kitty keyboard mode if the terminal knows it, the program's name as the
 // window's title where the terminal can give its own back (Capabilities'
 // title strings); what the program writes to stderr is held from now.
@@ -67,10 +67,11 @@ std::string_view MouseReporting(bool on);
 // they were.
 void UseKittyKeys();
 
-// The palette the screen sets while it is up and gives back on every way
-// out (host/terminal/palette): the entry's at Open, this one from now on
-// (once the terminal has said what it is). Set at once while up.
-void UsePalette(const Capabilities& terminal);
+// The palette and the window's title the screen sets while it is up and
+// gives back on every way out (host/terminal/palette, the title strings):
+// the entry's at Open, these from now on (once the terminal has said what
+// it is). Set at once while up.
+void UseAnswers(const Capabilities& terminal);
 
 // Writes all of the bytes to the terminal, with the signals that end or
 // stop the program held meanwhile: a frame is never cut. But a signal that

@@ -1,9 +1,9 @@
 // The window's title on the real program's every way out: pcprobe as a job
 // on a pty that plays the terminal (libvterm, with xterm's title stack).
-// Where the terminal can set the title and give its own back (xterm by its
-// manual, tmux's entry and its stack), the title is the program's name while
-// the screen is up and the terminal's own again whatever ends the stay;
-// elsewhere it is left alone.
+// Where the terminal says it is one that can set the title and give its own
+// back (xterm by its manual, tmux by its stack), the title is the program's
+// name while the screen is up and the terminal's own again whatever ends
+// the stay; elsewhere, TERM's name whatever it is, it is left alone.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,15 +19,17 @@
 namespace {
 
 const std::string kAttributesReply = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
-const std::string kXtermVersion = "\x1bP>|XTerm(379)\x1b\\";
+const std::string kXtermVersion = "\x1bP>|XTerm(379)\x1b\\", kTmuxVersion = "\x1bP>|tmux 3.3a\x1b\\";
 const std::string kShellTitle = "~/station: bash", kProgramTitle = "pcprobe";
 
 struct Terminal {
   const char* term;
   std::string answer;  // to the start's question
 };
-const Terminal kTitled[] = {
-    {"xterm-256color", kAttributesReply}, {"xterm", kXtermVersion + kAttributesReply}, {"tmux", kAttributesReply}};
+const Terminal kTitled[] = {{"xterm-256color", kXtermVersion + kAttributesReply},
+                             {"xterm", kXtermVersion + kAttributesReply},
+                             {"tmux", kTmuxVersion + kAttributesReply},
+                             {"xterm-256color", kTmuxVersion + kAttributesReply}};
 
 // The program up in a window whose title the shell had set.
 void Start(PtyTerminal& term, const Terminal& t) {
@@ -108,10 +110,11 @@ TEST(Title, GivenBackForASuspendAndAChildAndSetAgainAfter) {
   }
 }
 
-// Without a title stack (or any title) in the entry or the manual, nothing
-// is written of the title.
+// Where the terminal does not say it is one with a title stack, nothing is
+// written of the title: under xterm's TERM too (VTE, konsole, PuTTY take
+// it), as under entries without one.
 TEST(Title, LeftAloneWhereTheTerminalCannotGiveItBack) {
-  for (const char* name : {"st-256color", "screen", "linux", "vt100"}) {
+  for (const char* name : {"xterm-256color", "xterm", "tmux", "st-256color", "screen", "linux", "vt100"}) {
     SCOPED_TRACE(name);
     PtyTerminal term("--label=TITLE", name);
     Start(term, {name, kAttributesReply});
