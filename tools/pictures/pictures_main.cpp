@@ -1,11 +1,17 @@
 // pictures_<build> write DIR   draws this build's pictures into DIR
 // pictures_<build> check DIR   draws them and compares them pixel for pixel
 //                              with the PNG files in DIR
+// pictures_<build> cells DIR   writes each shot's screen into DIR as
+//                              NAME.cells: the 4000 bytes of its cells, then
+//                              the cursor's row, column and shape (low byte
+//                              first), for tests that need the screens of
+//                              both builds at once
 // The fonts are the console fonts the build found (TORVA_PICTURE_FONTS,
 // separated by colons).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -37,6 +43,14 @@ std::string Compare(const Pixels& want, const Pixels& have) {
          ", y " + std::to_string(first / want.width);
 }
 
+void WriteCells(const std::string& path, const Screen& screen) {
+  std::ofstream out(path, std::ios::binary);
+  for (std::size_t i = 0; i < 4000; ++i) out.put(static_cast<char>(screen.cells[i]));
+  for (int byte : {screen.cursorRow, screen.cursorCol, screen.cursorShape & 0xFF, screen.cursorShape >> 8})
+    out.put(static_cast<char>(byte));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace
 
 }  // namespace pictures
@@ -44,8 +58,8 @@ std::string Compare(const Pixels& want, const Pixels& have) {
 int main(int argc, char** argv) {
   using namespace pictures;
   const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "write" && mode != "check") {
-    std::fprintf(stderr, "usage: %s write|check DIR\n", argv[0]);
+  if (mode != "write" && mode != "check" && mode != "cells") {
+    std::fprintf(stderr, "usage: %s write|check|cells DIR\n", argv[0]);
     return 2;
   }
   const std::filesystem::path dir = std::filesystem::absolute(argv[2]);
@@ -53,7 +67,12 @@ int main(int argc, char** argv) {
   try {
     const std::vector<ConsoleFont> fonts = LoadFonts();
     for (const Shot& shot : Shots()) {
-      const Pixels drawn = DrawScreen(TakeInEmptyDirectory(shot), fonts);
+      const Screen screen = TakeInEmptyDirectory(shot);
+      if (mode == "cells") {
+        WriteCells((dir / std::filesystem::path(shot.file).stem()).string() + ".cells", screen);
+        continue;
+      }
+      const Pixels drawn = DrawScreen(screen, fonts);
       const std::string path = (dir / shot.file).string();
       if (mode == "write") {
         WritePng(path, drawn);
