@@ -5,7 +5,8 @@
 // before (its sixteen colours read from swatches, the modes by DECRQM, input
 // that came unasked). One terminal, one X server, one run of the programs;
 // the shell's part is terminal_matrix_driver.sh. Each test prints its row of
-// the matrix, a line starting "matrix:".
+// the matrix, a line starting "matrix:", and keeps the shots it judged in
+// the build tree's terminal-shots/.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 
 #include "host/terminal/capabilities.h"
 #include "pc/cp437.h"
+#include "png_file.h"
 #include "shot_cells.h"
 #include "shown_cells.h"
 #include "support/terminal_entry.h"
@@ -250,13 +252,18 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     return written;
   }
 
-  // Waits until the driver shows step `name`; then the screen as it settled.
-  xterm::Picture Reach(const std::string& name, std::chrono::seconds timeout = 60s) {
-    const auto deadline = Clock::now() + timeout;
+  // Waits until the driver shows step `name`; false when it does not in time.
+  bool Reached(const std::string& name) {
+    const auto deadline = Clock::now() + 20s;
     while (!fs::exists(work_ / ("ready." + name))) {
-      if (Clock::now() > deadline) throw std::runtime_error("the driver did not reach " + name + ": " + session_->Log());
+      if (Clock::now() > deadline) return false;
       std::this_thread::sleep_for(20ms);
     }
+    return true;
+  }
+  // The same, then the screen as it settled.
+  xterm::Picture Reach(const std::string& name) {
+    if (!Reached(name)) throw std::runtime_error("the driver did not reach " + name + ": " + session_->Log());
     return Settled();
   }
   // Lets the driver go on, once it waits.
@@ -280,21 +287,32 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
   }
 
   // The screen once it shows `page` right, or once it changed from `before`
-  // and stayed the same for a second and a half, or at the deadline.
+  // and its wrong cells stayed the same for a second and a half (a blinking
+  // cursor changes the picture, not the cells), or at the deadline.
   shot_cells::Verdict Await(const Page& page, const xterm::Picture& reference, xterm::Picture& shot,
                             const xterm::Picture& before) {
     const auto deadline = Clock::now() + 20s;
-    xterm::Picture last;
+    std::string last;
     auto since = Clock::now();
     for (;;) {
       shot = session_->Grab();
       const shot_cells::Verdict verdict = shot_cells::Judge(shot, reference, grid_, page.Cells(), page.cursorRow, page.cursorCol);
-      if (shot.rgb != last.rgb) since = Clock::now();
-      const bool settled = shot.rgb == last.rgb && shot.rgb != before.rgb && Clock::now() - since > 1500ms;
-      if (verdict.cells == 0 || settled || Clock::now() > deadline) return verdict;
-      last = std::move(shot);
+      const std::string wrong = std::to_string(verdict.cells) + verdict.first;
+      if (wrong != last || shot.rgb == before.rgb) since = Clock::now();
+      last = wrong;
+      if (verdict.cells == 0 || Clock::now() - since > 1500ms || Clock::now() > deadline) return verdict;
       std::this_thread::sleep_for(50ms);
     }
+  }
+
+  // Keeps the shot in the build tree, for a look at what was judged.
+  void Keep(const xterm::Picture& shot, const std::string& name) const {
+    const fs::path dir = fs::path(TORVA_BINARY_DIR) / "terminal-shots";
+    fs::create_directories(dir);
+    pictures::Pixels pixels{shot.width, shot.height, {}};
+    for (std::uint32_t rgb : shot.rgb)
+      for (int shift : {16, 8, 0}) pixels.rgb.push_back(static_cast<std::uint8_t>(rgb >> shift));
+    pictures::WritePng((dir / (std::string(GetParam().name) + "-" + name + ".png")).string(), pixels);
   }
 
   State ReadState(const std::string& name, const xterm::Picture& swatches) {
@@ -363,12 +381,18 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
 
   auto look = [&](const char* name, const xterm::Picture& previous) {
     const shot_cells::Verdict v = Await(pages[name], references[name], shot, previous);
+    Keep(shot, name);
     row << " | " << name << " " << v.cells << " (" << v.glyphs << " glyphs, " << v.colours << " colours)";
     if (v.cells > 0) failures << name << ": " << v.cells << " cells wrong:\n" << v.first;
     return shot;
   };
-  auto exitState = [&](const char* program) {
-    const xterm::Picture swatches = Reach(std::string("state-") + program);
+  auto exitState = [&](const char* program, const char* key) {
+    if (!Reached(std::string("state-") + program)) {
+      row << " | " << program << " did not end on " << key;
+      failures << program << " did not end on " << key << "\n";
+      return xterm::Picture{};
+    }
+    const xterm::Picture swatches = Settled();
     const State after = ReadState(program, swatches);
     const std::string changes = Changes(before, after);
     row << " | after " << program << ": " << (changes.empty() ? "as before" : changes);
@@ -387,14 +411,14 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   session_->Keys({"Escape"});
   Await(pages["menu"], references["menu"], shot, seen);
   session_->Keys({"Up", "Return"});  // QUIT
-  seen = exitState("torvadesk");
+  seen = exitState("torvadesk", "QUIT");
+  ASSERT_FALSE(seen.rgb.empty()) << row.str() << "\n" << failures.str();
   Next();
   Await(pages["demo"], references["demo"], shot, seen);
   session_->Type("DL1ABC");
   look("demo", shot);
   session_->Keys({"Escape"});
-  exitState("demo");
-  Next();
+  if (!exitState("demo", "Escape").rgb.empty()) Next();
 
   std::printf("%s\n", row.str().c_str());
   RecordProperty("matrix", row.str());
