@@ -11,16 +11,20 @@
 # answers to DECRQM for the modes the programs touch, kitty's keyboard flags,
 # then the device attributes, which end the answers), stray (input that came
 # unasked) and a screen of the sixteen colours as swatches. After each thing
-# shown it creates DIR/ready.STEP and waits for a line on the FIFO DIR/go;
-# the line "quit" ends it.
+# shown it creates DIR/ready.STEP and waits for the test's DIR/go.STEP; the
+# file DIR/quit, or two minutes without either, ends it.
 set -u
 dir=$1 station=$2 demo=$3
 esc=$(printf '\033')
 
 step() {
   : >"$dir/ready.$1"
-  read -r word <"$dir/go"
-  [ "$word" != quit ] || exit 0
+  waited=0
+  until [ -e "$dir/go.$1" ]; do
+    [ ! -e "$dir/quit" ] && [ $waited -lt 2400 ] || exit 0
+    sleep 0.05
+    waited=$((waited + 1))
+  done
 }
 
 # 25 rows of blanks in background colour $1 (an SGR), the cursor hidden.

@@ -7,13 +7,8 @@
 // the shell's part is terminal_matrix_driver.sh. Each test prints its row of
 // the matrix, a line starting "matrix:", and keeps the shots it judged in
 // the build tree's terminal-shots/.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -216,7 +211,6 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     // The demo's shot lists a station's programs, none of them text.
     for (const char* name : {"CONFIG.EXE", "SETUP.EXE", "TORVA.EXE"})
       std::ofstream(work_ / "demo" / name, std::ios::binary) << std::string(16, '\0');
-    ASSERT_EQ(mkfifo((work_ / "go").c_str(), 0600), 0);
 
     std::string command = "sh " + Quote(MATRIX_DRIVER) + " " + Quote(work_.string()) + " " +
                           Quote((work_ / "station").string()) + " " + Quote((work_ / "demo").string());
@@ -234,26 +228,15 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
   void TearDown() override {
     if (session_) {
       // Ends the driver where it waits, the multiplexer where it does not.
-      const auto deadline = Clock::now() + 2s;
-      while (Clock::now() < deadline && Go("quit")) std::this_thread::sleep_for(20ms);
+      std::ofstream(work_ / "quit").flush();
       if (GetParam().layer != nullptr) tmux::RunCapture({"sh", "-c", GetParam().layer->end(id_, work_.string())});
       session_.reset();
     }
     if (!work_.empty()) fs::remove_all(work_);
   }
 
-  // Writes a line to the driver, once it waits for one: false when it does not.
-  bool Go(const char* word) {
-    const int fd = open((work_ / "go").c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    const std::string line = std::string(word) + "\n";
-    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    close(fd);
-    return written;
-  }
-
   // Waits until the driver shows step `name`; false when it does not in time.
-  bool Reached(const std::string& name) {
+  bool Reached(const std::string& name) const {
     const auto deadline = Clock::now() + 20s;
     while (!fs::exists(work_ / ("ready." + name))) {
       if (Clock::now() > deadline) return false;
@@ -266,14 +249,8 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     if (!Reached(name)) throw std::runtime_error("the driver did not reach " + name + ": " + session_->Log());
     return Settled();
   }
-  // Lets the driver go on, once it waits.
-  void Next() {
-    const auto deadline = Clock::now() + 10s;
-    while (!Go("next")) {
-      if (Clock::now() > deadline) throw std::runtime_error("the driver does not wait: " + session_->Log());
-      std::this_thread::sleep_for(20ms);
-    }
-  }
+  // Lets the driver go on from step `name`.
+  void Next(const std::string& name) { std::ofstream(work_ / ("go." + name)).flush(); }
 
   xterm::Picture Settled() {
     xterm::Picture last = session_->Grab();
@@ -286,21 +263,32 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     return last;
   }
 
-  // The screen once it shows `page` right, or once it changed from `before`
-  // and its wrong cells stayed the same for a second and a half (a blinking
-  // cursor changes the picture, not the cells), or at the deadline.
+  // The screen once it shows `page` right, or the fewest wrong cells it
+  // showed since it changed from `before`, once a second and a half brought
+  // no fewer (blinking text changes the picture back and forth), or at the
+  // deadline.
   shot_cells::Verdict Await(const Page& page, const xterm::Picture& reference, xterm::Picture& shot,
                             const xterm::Picture& before) {
     const auto deadline = Clock::now() + 20s;
-    std::string last;
+    shot_cells::Verdict best;
+    best.cells = -1;
     auto since = Clock::now();
     for (;;) {
-      shot = session_->Grab();
-      const shot_cells::Verdict verdict = shot_cells::Judge(shot, reference, grid_, page.Cells(), page.cursorRow, page.cursorCol);
-      const std::string wrong = std::to_string(verdict.cells) + verdict.first;
-      if (wrong != last || shot.rgb == before.rgb) since = Clock::now();
-      last = wrong;
-      if (verdict.cells == 0 || Clock::now() - since > 1500ms || Clock::now() > deadline) return verdict;
+      xterm::Picture now = session_->Grab();
+      if (now.rgb != before.rgb) {
+        const shot_cells::Verdict verdict =
+            shot_cells::Judge(now, reference, grid_, page.Cells(), page.cursorRow, page.cursorCol);
+        if (best.cells < 0 || verdict.cells < best.cells) {
+          best = verdict;
+          shot = std::move(now);
+          since = Clock::now();
+        }
+      }
+      if (best.cells == 0 || (best.cells > 0 && Clock::now() - since > 1500ms)) return best;
+      if (Clock::now() > deadline) {
+        if (best.cells < 0) shot = session_->Grab(), best = shot_cells::Judge(shot, reference, grid_, page.Cells(), page.cursorRow, page.cursorCol);
+        return best;
+      }
       std::this_thread::sleep_for(50ms);
     }
   }
@@ -355,6 +343,9 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   std::ostringstream row, failures;
   xterm::Picture shot = Reach("field");
   std::string why;
+  // A terminal drawing in software can show its field late.
+  for (const auto deadline = Clock::now() + 20s; !shot_cells::FindGrid(shot, grid_, why) && Clock::now() < deadline;)
+    shot = Settled();
   ASSERT_TRUE(shot_cells::FindGrid(shot, grid_, why)) << why;
   std::istringstream env(ReadAll(work_ / "env"));
   std::string term, colorterm;
@@ -371,12 +362,15 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
     pages[name] = ReadPage(work_ / "pages" / (std::string(name == std::string("menu") ? "torvadesk" : name) + ".cells"));
     std::ofstream(work_ / ("ref-" + std::string(name)), std::ios::binary) << ReferenceBytes(pages[name], caps);
   }
+  std::string step = "field";
   for (const char* name : {"menu", "about", "setup", "demo"}) {
-    Next();
-    references[name] = Reach(std::string("ref-") + name);
+    Next(step);
+    step = std::string("ref-") + name;
+    references[name] = Reach(step);
   }
-  Next();
-  const State before = ReadState("before", Reach("state-before"));
+  Next(step);
+  xterm::Picture seen = Reach("state-before");
+  const State before = ReadState("before", seen);
   row << " | modes " << Answered(before);
 
   auto look = [&](const char* name, const xterm::Picture& previous) {
@@ -400,8 +394,8 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
     EXPECT_EQ(ReadAll(work_ / ("status-" + std::string(program))), "0\n") << program << "'s exit status";
     return swatches;
   };
-  Next();
-  xterm::Picture seen = look("menu", references["demo"]);
+  Next("state-before");
+  seen = look("menu", seen);
   session_->Keys({"Up", "Up", "Return"});
   seen = look("about", seen);
   session_->Keys({"Escape"});
@@ -413,12 +407,12 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   session_->Keys({"Up", "Return"});  // QUIT
   seen = exitState("torvadesk", "QUIT");
   ASSERT_FALSE(seen.rgb.empty()) << row.str() << "\n" << failures.str();
-  Next();
+  Next("state-torvadesk");
   Await(pages["demo"], references["demo"], shot, seen);
   session_->Type("DL1ABC");
   look("demo", shot);
   session_->Keys({"Escape"});
-  if (!exitState("demo", "Escape").rgb.empty()) Next();
+  if (!exitState("demo", "Escape").rgb.empty()) Next("state-demo");
 
   std::printf("%s\n", row.str().c_str());
   RecordProperty("matrix", row.str());
