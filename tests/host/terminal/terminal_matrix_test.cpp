@@ -50,12 +50,26 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // A multiplexer between the terminal and the programs: the terminal's
-// command for the driver's, and what ends the multiplexer should the test
-// stop half way. `id` names this run's server; `work` is its directory.
+// command for the driver's, what ends the multiplexer should the test stop
+// half way, and (where it tells) a command that prints the pane's modes as
+// DECRQM answers, for a multiplexer that answers no DECRQM. `id` names this
+// run's server; `work` is its directory.
 struct Layer {
   std::function<std::string(const std::string& command, const std::string& id, const std::string& work)> wrap;
   std::function<std::string(const std::string& id, const std::string& work)> end;
+  std::function<std::string(const std::string& id)> modes;
 };
+
+// tmux's flags of the pane, by the DEC mode each stands for.
+std::string TmuxModes(const std::string& id) {
+  std::string format;
+  for (const auto& [mode, flag] : std::vector<std::pair<const char*, const char*>>{
+           {"1", "keypad_cursor_flag"}, {"66", "keypad_flag"}, {"7", "wrap_flag"}, {"1049", "alternate_on"},
+           {"1000", "mouse_standard_flag"}, {"1002", "mouse_button_flag"}, {"1003", "mouse_all_flag"},
+           {"1006", "mouse_sgr_flag"}})
+    format += std::string("\x1b[?") + mode + ";#{?" + flag + ",1,2}$y";
+  return "tmux -L " + id + " display-message -p " + Quote(format);
+}
 
 const Layer kTmux = {
     [](const std::string& command, const std::string& id, const std::string& work) {
@@ -63,12 +77,12 @@ const Layer kTmux = {
       std::ofstream(work + "/tmux.conf") << "set-option -g status off\n";
       return "exec tmux -L " + id + " -f " + work + "/tmux.conf new-session " + Quote(command);
     },
-    [](const std::string& id, const std::string&) { return "tmux -L " + id + " kill-server"; }};
+    [](const std::string& id, const std::string&) { return "tmux -L " + id + " kill-server"; }, TmuxModes};
 const Layer kScreen = {
     [](const std::string& command, const std::string& id, const std::string&) {
       return "exec screen -S " + id + " -c /dev/null sh -c " + Quote(command);
     },
-    [](const std::string& id, const std::string&) { return "screen -S " + id + " -X quit"; }};
+    [](const std::string& id, const std::string&) { return "screen -S " + id + " -X quit"; }, nullptr};
 // mosh-server and mosh-client on the loopback, as mosh's own script would
 // start them over ssh; the server ends a minute after losing its client.
 const Layer kMosh = {
@@ -78,7 +92,7 @@ const Layer kMosh = {
              "/mosh.pid; set -- $(printf '%s\\n' \"$out\" | sed -n 's/^MOSH CONNECT //p'); MOSH_KEY=$2 exec mosh-client "
              "127.0.0.1 $1";
     },
-    [](const std::string&, const std::string& work) { return "kill $(cat " + work + "/mosh.pid)"; }};
+    [](const std::string&, const std::string& work) { return "kill $(cat " + work + "/mosh.pid)"; }, nullptr};
 
 struct Case {
   const char* name;
@@ -306,7 +320,10 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
   State ReadState(const std::string& name, const xterm::Picture& swatches) {
     State state;
     for (int i = 0; i < 16; ++i) state.palette.push_back(shot_cells::Middle(swatches, grid_, 12, i * 5 + 2));
-    state.modes = ParseModes(ReadAll(work_ / ("state-" + name + "-modes")));
+    std::string answers = ReadAll(work_ / ("state-" + name + "-modes"));
+    const Layer* layer = GetParam().layer;
+    if (layer != nullptr && layer->modes) answers += tmux::RunCapture({"sh", "-c", layer->modes(id_)});
+    state.modes = ParseModes(answers);
     state.stray = ReadAll(work_ / ("state-" + name + "-stray"));
     return state;
   }
