@@ -6,7 +6,7 @@
 #                    tools/check-install need on top
 build_packages=(g++ cmake ninja-build pkg-config libncurses-dev)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev ncurses-term
-               tmux strace libpng-dev zlib1g-dev console-setup-linux groff man-db dpkg-dev lintian python3)
+               tmux strace libpng-dev zlib1g-dev console-setup-linux groff man-db dpkg-dev lintian python3 dialog)
 
 # install_missing PACKAGE...: installs those not installed yet (apt-get as
 # root, through sudo otherwise), saying which.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/terminal/capabilities.h"
+#include "xterm_colours.h"
 
 namespace terminal_entry {
 
@@ -20,6 +21,13 @@ inline host::Capabilities Load(const char* term, bool utf8 = true) {
     std::abort();
   }
   host::ApplyEnvironment(caps, nullptr, nullptr, utf8);
+  return caps;
+}
+
+// The record as the front has it once the terminal reported its sixteen
+// colours (xterm's).
+inline host::Capabilities Reported(host::Capabilities caps) {
+  for (int n = 0; n < 16; ++n) caps.reportedColours[static_cast<std::size_t>(n)] = xterm_colours::kSpecs[n];
   return caps;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -161,8 +162,11 @@ bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why) {
   return true;
 }
 
-void ApplyEnvironment(Capabilities& caps, const char* noColor, const char* colorTerm, bool utf8Codeset) {
+void ApplyEnvironment(Capabilities& caps, const char* noColor, const char* colorTerm, bool utf8Codeset,
+                      const char* noUtf8Acs) {
   caps.utf8 = utf8Codeset;
+  // A number, as ncurses reads it: 0 and what is no number leave the set.
+  caps.utf8LineDrawing = noUtf8Acs == nullptr || std::strtol(noUtf8Acs, nullptr, 10) == 0;
   if (noColor != nullptr && *noColor != 0) {
     caps.colors = 0;
     caps.direct = false;

@@ -37,6 +37,13 @@ struct Capabilities {
   // its red, green and blue in 0-1000); oc gives all of them back.
   bool ccc = false;
   std::string initc, oc;
+  // What the terminal said of its palette at start: the first sixteen
+  // colours as it reported them (OSC 4, each its colour spec), empty where it
+  // did not; and, a manual's fact, the palette is one of the terminal's own
+  // that starts empty and that OSC 104 (oc) empties again (tmux's panes), so
+  // colours it did not report are given back by oc alone.
+  std::array<std::string, 16> reportedColours;
+  bool paletteEmpties = false;
   // Attributes.
   std::string sgr0, blink, bold, smul, rmul, rev;
 
@@ -54,10 +61,12 @@ struct Capabilities {
   std::string resetModes;
 
   // Line drawing: the pairs of the alternate character set, its switch and
-  // its enabling. decLineDrawing (a manual's fact): the set is DEC's, as the
-  // VT100 drew it, in UTF-8 too, and leaves 0x20-0x5E and UTF-8 as they are.
+  // its enabling. decLineDrawing (a fact of the terminal that answered, not
+  // of TERM's name): the set is DEC's, as the VT100 drew it, in UTF-8 too.
+  // utf8LineDrawing false: NCURSES_NO_UTF8_ACS asks for none in UTF-8.
   std::string acsc, smacs, rmacs, enacs;
   bool decLineDrawing = false;
+  bool utf8LineDrawing = true;
 
   // Bracketed paste on/off; the mouse (the key its reports start with).
   std::string BE, BD, kmous;
@@ -72,7 +81,8 @@ struct Capabilities {
   bool blankIntensity = false;
 
   // The terminal ignores a control sequence it does not know, so the start
-  // may ask it its name and version (XTVERSION): a manual's fact.
+  // may ask it what it is and has (XTVERSION, its colours, whether REP
+  // works, its device attributes): a manual's fact.
   bool asksVersion = false;
 
   // Glyphs: UTF-8 where the locale's codeset is; else frames through acsc
@@ -99,8 +109,11 @@ bool ReadTerminfo(const char* term, Capabilities& caps, std::string& why);
 
 // What the environment adds: NO_COLOR set and not empty turns colour off;
 // COLORTERM truecolor/24bit turns direct colour on; the codeset decides
-// UTF-8.
-void ApplyEnvironment(Capabilities& caps, const char* noColor, const char* colorTerm, bool utf8Codeset);
+// UTF-8; NCURSES_NO_UTF8_ACS a number other than 0 keeps the line-drawing set out
+// of UTF-8 (ncurses(3X): a terminal that lacks it there, such as mosh, sets
+// it).
+void ApplyEnvironment(Capabilities& caps, const char* noColor, const char* colorTerm, bool utf8Codeset,
+                      const char* noUtf8Acs = nullptr);
 
 // Whether the locale's LC_CTYPE codeset (setlocale(LC_CTYPE, "")) is UTF-8.
 // The process's own locale is left as it was.

@@ -56,15 +56,6 @@ char32_t DecGlyph(char key) {
 
 GlyphOut Single(char c, bool lineDrawing) { return GlyphOut{{c}, 1, lineDrawing}; }
 
-// A glyph's bytes are the same with a DEC line-drawing set on: ASCII below
-// its glyphs, save those the entry's acsc sends (the Linux console's and
-// tmux's sets draw arrows and a block at + , - . 0). Not UTF-8: libvterm
-// reads the ASCII right after a UTF-8 glyph as UTF-8's, whatever the set.
-bool EitherSet(const GlyphOut& g, const std::array<bool, 128>& sent) {
-  const auto first = static_cast<unsigned char>(g.bytes[0]);
-  return !g.lineDrawing && g.length == 1 && first >= 0x20 && first < kFirstDecLineDrawing - 1 && !sent[first];
-}
-
 // Where the line-drawing set is DEC's: the glyph as one byte of it, where
 // the entry's acsc has the very glyph.
 char DecByte(const std::array<char, 128>& lineDrawing, char32_t glyph) {
@@ -79,13 +70,12 @@ char DecByte(const std::array<char, 128>& lineDrawing, char32_t glyph) {
 
 GlyphTable ChooseGlyphs(const Capabilities& caps) {
   // The entry's acsc: pairs of a VT100 key and the byte the terminal wants.
+  const bool decInUtf8 = caps.utf8 && caps.decLineDrawing && caps.utf8LineDrawing;
   std::array<char, 128> lineDrawing{};
-  std::array<bool, 128> sent{};
-  if (!caps.utf8 || caps.decLineDrawing) {
+  if (!caps.utf8 || decInUtf8) {
     for (std::size_t i = 0; i + 1 < caps.acsc.size(); i += 2) {
-      const auto k = static_cast<unsigned char>(caps.acsc[i]), v = static_cast<unsigned char>(caps.acsc[i + 1]);
+      const auto k = static_cast<unsigned char>(caps.acsc[i]);
       if (k < 128) lineDrawing[k] = caps.acsc[i + 1];
-      if (v < 128) sent[v] = true;
     }
   }
   GlyphTable table{};
@@ -99,10 +89,7 @@ GlyphTable ChooseGlyphs(const Capabilities& caps) {
     } else {
       table[b] = Single(cp437::kAsciiStandIn[b], false);
     }
-    if (caps.decLineDrawing) {
-      table[b].eitherSet = EitherSet(table[b], sent);
-      if (caps.utf8 && table[b].length > 1) table[b].lineDrawingByte = DecByte(lineDrawing, cp437::kGlyph[b]);
-    }
+    if (decInUtf8 && table[b].length > 1) table[b].lineDrawingByte = DecByte(lineDrawing, cp437::kGlyph[b]);
   }
   return table;
 }

@@ -14,9 +14,10 @@ struct GlyphOut {
   std::uint8_t length;
   bool lineDrawing;  // sent while the alternate character set is on (smacs)
   // The same glyph as one byte of the line-drawing set, where the set is
-  // DEC's and UTF-8 takes more; 0 where there is none.
+  // DEC's and UTF-8 takes more; 0 where there is none. Any other byte goes
+  // with the set off: terminals map more of them than DEC's 0x5F-0x7E (tmux
+  // and kitty + , - . 0; st and rxvt-unicode A-G).
   char lineDrawingByte = 0;
-  bool eitherSet = false;  // bytes show the same with the set on or off
 };
 
 using GlyphTable = std::array<GlyphOut, 256>;

@@ -175,6 +175,29 @@ Match Find(const KeyTable& keys, std::string_view bytes, std::uint16_t& word) {
   return it->bytes.size() == bytes.size() ? Match::Whole : Match::Prefix;
 }
 
+// A function or cursor-block key held with Alt as well, as an enhanced
+// keyboard gives it (Alt counts before Ctrl and Shift); 0 for any other key.
+std::uint16_t WithAlt(std::uint16_t word) {
+  if (word == 0) return 0;
+  for (const int held : {0, kShift, kCtrl, kCtrl | kShift}) {
+    for (int n = 1; n <= 12; ++n)
+      if (key::Function(n, held) == word) return key::Function(n, held | kAlt);
+    for (int b = 0; b <= static_cast<int>(Block::Del); ++b)
+      if (key::GreyKey(static_cast<Block>(b), held) == word) return key::GreyKey(static_cast<Block>(b), held | kAlt);
+  }
+  return 0;
+}
+
+// The colour spec of a palette reply, echoed to the terminal when the
+// palette is given back: only the characters of its forms (rgb:, #, names).
+bool PlainColourSpec(std::string_view spec) {
+  if (spec.empty() || spec.size() > 32 || spec == "?") return false;
+  return std::ranges::all_of(spec, [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' || c == '/' ||
+           c == '#' || c == '.';
+  });
+}
+
 }  // namespace
 
 int HeldKeys(int parameter) {
@@ -186,10 +209,23 @@ int HeldKeys(int parameter) {
 
 // In a paste only text counts: no key that moves, confirms or cancels.
 void KeyDecoder::Key(std::uint16_t word, std::vector<InputEvent>& out) {
+  if (altPrefix_) {
+    altPrefix_ = false;
+    if (const std::uint16_t alt = WithAlt(word)) {
+      word = alt;
+    } else {
+      Key(key::kEsc, out);
+    }
+  }
   if (word != 0 && (!pasting_ || IsText(word))) out.push_back({InputEvent::Kind::Key, word, 0, 0});
 }
 
+void KeyDecoder::AltPrefixDropped(std::vector<InputEvent>& out) {
+  if (altPrefix_) Key(0, out);  // the ESC key alone
+}
+
 void KeyDecoder::Mouse(std::uint16_t events, int col, int row, std::vector<InputEvent>& out) {
+  AltPrefixDropped(out);
   if (events != 0 && col >= 0 && row >= 0 && !pasting_) out.push_back({InputEvent::Kind::Mouse, events, col, row});
 }
 
@@ -209,6 +245,7 @@ void KeyDecoder::Reset() {
   seqLen_ = 0;
   overlong_ = false;
   pasting_ = false;
+  altPrefix_ = false;
   leftHeld_ = rightHeld_ = false;
 }
 
@@ -240,6 +277,7 @@ void KeyDecoder::Flush(std::vector<InputEvent>& out) {
   state_ = State::Ground;
   seqLen_ = 0;
   overlong_ = false;
+  AltPrefixDropped(out);
 }
 
 // Strings of the key table decode first, where a key may begin: bytes that
@@ -290,17 +328,20 @@ void KeyDecoder::Ground(unsigned char b, std::vector<InputEvent>& out) {
 
 void KeyDecoder::Byte(unsigned char b, std::vector<InputEvent>& out) {
   switch (state_) {
-    case State::Ground: Ground(b, out); return;
-    case State::Esc: Escape(b, out); return;
-    case State::String: String(b); return;
-    case State::DcsStart: DcsStart(b, out); return;
-    case State::Dcs: Dcs(b); return;
-    case State::CsiLinux: CsiLinux(b, out); return;
-    case State::MouseX10: MouseX10(b, out); return;
-    case State::Utf8: Utf8(b, out); return;
+    case State::Ground: Ground(b, out); break;
+    case State::Esc: Escape(b, out); break;
+    case State::String: String(b); break;
+    case State::DcsStart: DcsStart(b, out); break;
+    case State::Dcs: Dcs(b); break;
+    case State::StringEnd: StringEnd(b, out); break;
+    case State::CsiLinux: CsiLinux(b, out); break;
+    case State::MouseX10: MouseX10(b, out); break;
+    case State::Utf8: Utf8(b, out); break;
     case State::Csi:
-    case State::Ss3: Sequence(b, out); return;
+    case State::Ss3: Sequence(b, out); break;
   }
+  // The sequence after ESC ESC ended as no key (a reply, a broken one).
+  if (altPrefix_ && state_ == State::Ground && held_.empty()) AltPrefixDropped(out);
 }
 
 void KeyDecoder::Escape(unsigned char b, std::vector<InputEvent>& out) {
@@ -313,11 +354,14 @@ void KeyDecoder::Escape(unsigned char b, std::vector<InputEvent>& out) {
     state_ = State::Ss3;
   } else if (b == ']' || b == '_' || b == '^') {
     state_ = State::String;
+    osc_.clear();
   } else if (b == 'P') {
     state_ = State::DcsStart;
   } else if (b == kEscByte) {
-    // ESC ESC: the first was the key itself.
-    Key(key::kEsc, out);
+    // ESC ESC: the first is Alt with the key whose sequence the second
+    // begins (rxvt's and PuTTY's Alt+F4), or else the ESC key itself.
+    AltPrefixDropped(out);
+    altPrefix_ = true;
     Take(b, out);
   } else if (b >= 0x80) {
     Take(b, out);  // Alt with a character the PC has no Alt word for: the character
@@ -329,8 +373,35 @@ void KeyDecoder::Escape(unsigned char b, std::vector<InputEvent>& out) {
 }
 
 void KeyDecoder::String(unsigned char b) {
-  if (b == 0x07) state_ = State::Ground;
-  else if (b == kEscByte) state_ = State::Esc;  // ST is ESC \, which yields nothing
+  if (b == 0x07 || b == kEscByte) {
+    ColourReply();
+    state_ = b == 0x07 ? State::Ground : State::StringEnd;
+  } else if (osc_.size() <= kMaxReply) {
+    osc_ += static_cast<char>(b);
+  }
+}
+
+// After the ESC that ends a string: ST's '\\' yields nothing; another ESC
+// begins the next sequence, itself no Alt; any other byte is the next
+// sequence's, after its ESC.
+void KeyDecoder::StringEnd(unsigned char b, std::vector<InputEvent>& out) {
+  state_ = b == '\\' ? State::Ground : State::Esc;
+  if (b != '\\' && b != kEscByte) Escape(b, out);
+}
+
+// OSC 4 ; n ; spec: one colour of the palette, as the terminal reports it.
+void KeyDecoder::ColourReply() {
+  if (osc_.size() > kMaxReply || !osc_.starts_with("4;")) return;
+  const std::size_t semicolon = osc_.find(';', 2);
+  if (semicolon == std::string::npos || semicolon < 3 || semicolon > 4) return;
+  int index = 0;
+  for (std::size_t i = 2; i < semicolon; ++i) {
+    if (osc_[i] < '0' || osc_[i] > '9') return;
+    index = index * 10 + (osc_[i] - '0');
+  }
+  const std::string_view spec = std::string_view(osc_).substr(semicolon + 1);
+  if (index < static_cast<int>(std::size(replies_.colours)) && PlainColourSpec(spec))
+    replies_.colours[index] = spec;
 }
 
 // DCS > begins the replies of the terminal to CSI > q; ESC P and any other
@@ -351,7 +422,7 @@ void KeyDecoder::Dcs(unsigned char b) {
   if (b == 0x18 || b == 0x1A) {
     state_ = State::Ground;
   } else if (b == kEscByte) {
-    state_ = State::Esc;
+    state_ = State::StringEnd;
     if (dcs_.starts_with('|')) replies_.version = dcs_.substr(1);
   } else if (dcs_.size() < kMaxReply) {
     dcs_ += static_cast<char>(b);
@@ -451,8 +522,20 @@ void KeyDecoder::DispatchCsi(unsigned char final, std::vector<InputEvent>& out) 
     return;
   }
   Params p;
+  if (seqLen_ > 0 && seq_[0] == '>') {
+    if (final == 'c' && ParseParams(seq_ + 1, seqLen_ - 1, p) && p.count >= 2) {
+      replies_.deviceKind = p.value[0];
+      replies_.deviceVersion = p.value[1];
+    }
+    return;
+  }
   if (!ParseParams(seq_, seqLen_, p)) return;  // private or intermediate bytes: not a key
   const int first = p.count > 0 ? p.value[0] : 0;
+  if (final == 'R' && p.count == 2 && first >= kLeastReportedRow) {
+    replies_.reportedRow = first;
+    replies_.reportedCol = p.value[1];
+    return;
+  }
   const int mods = HeldKeys(p.count > 1 ? p.value[1] : 1);
   switch (final) {
     case '~':

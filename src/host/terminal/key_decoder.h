@@ -46,8 +46,12 @@ class KeyDecoder {
   // the first input after this much quiet.
   static constexpr std::size_t kMaxPaste = 64 * 1024;
   static constexpr int kPasteQuietMillis = 1000;
-  // The most of a DCS reply's body kept: what follows its '>'.
+  // The most of a DCS or OSC reply's body kept (of a DCS, what follows its
+  // '>').
   static constexpr std::size_t kMaxReply = 64;
+  // A cursor position report names a row below this one; no key's sequence
+  // does (xterm's modified F3, CSI 1 ; m R, names row 1).
+  static constexpr int kLeastReportedRow = 2;
 
   KeyDecoder() = default;
   KeyDecoder(Clock clock, int loneEscMillis) : clock_(clock), loneEscMillis_(loneEscMillis) {}
@@ -80,6 +84,15 @@ class KeyDecoder {
     bool deviceAttributes = false;  // CSI ? ... c: primary device attributes
     std::uint64_t statusReports = 0;  // CSI ... n: answers to CSI 5 n, counted
     std::string version;            // DCS > | text ST: the terminal's name and version (XTVERSION)
+    // CSI > kind ; version ; ... c: secondary device attributes; -1 where
+    // not answered.
+    int deviceKind = -1, deviceVersion = -1;
+    // CSI row ; col R with row kLeastReportedRow or more: the last cursor
+    // position report (from 1); 0 where none came.
+    int reportedRow = 0, reportedCol = 0;
+    // OSC 4 ; n ; spec: the colour specs of the palette's first sixteen, as
+    // the terminal reported them; empty where it did not.
+    std::string colours[16];
   };
   const Replies& SeenReplies() const { return replies_; }
 
@@ -87,8 +100,9 @@ class KeyDecoder {
   // String: the body of an OSC, APC or PM string (ESC ] _ ^), which no key
   // begins; it ends with BEL or the ESC of its terminator. DcsStart: ESC P,
   // which is Alt-P unless '>' follows; Dcs: the body of DCS > (a reply), up
-  // to the ESC of its terminator.
-  enum class State : std::uint8_t { Ground, Esc, Csi, CsiLinux, Ss3, MouseX10, Utf8, String, DcsStart, Dcs };
+  // to the ESC of its terminator. StringEnd: that ESC, which the '\' of ST
+  // follows, or (rxvt-unicode's colour answers) the next sequence.
+  enum class State : std::uint8_t { Ground, Esc, Csi, CsiLinux, Ss3, MouseX10, Utf8, String, DcsStart, Dcs, StringEnd };
   static constexpr std::size_t kMaxSequence = 32;
 
   // Take: the key table's matcher in front of the state machine (Byte).
@@ -101,6 +115,9 @@ class KeyDecoder {
   void Ground(unsigned char b, std::vector<InputEvent>& out);
   void Escape(unsigned char b, std::vector<InputEvent>& out);
   void String(unsigned char b);
+  void StringEnd(unsigned char b, std::vector<InputEvent>& out);
+  void ColourReply();
+  void AltPrefixDropped(std::vector<InputEvent>& out);
   void DcsStart(unsigned char b, std::vector<InputEvent>& out);
   void Dcs(unsigned char b);
   void CsiLinux(unsigned char b, std::vector<InputEvent>& out);
@@ -124,6 +141,11 @@ class KeyDecoder {
   std::int64_t lastInput_ = 0;
   Replies replies_;
   std::string dcs_;  // the body of a DCS reply so far, after its '>'
+  std::string osc_;  // the body of an OSC so far
+  // ESC came before the ESC that begins a key's sequence: that key is
+  // taken with Alt, where the PC has an Alt word for it; anything else
+  // that ends the sequence makes the first ESC the ESC key.
+  bool altPrefix_ = false;
 
   State state_ = State::Ground;
   // The parameter and intermediate bytes of a CSI or SS3 sequence, or the

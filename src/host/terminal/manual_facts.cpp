@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/terminal/palette.h"
+
 namespace host {
 namespace {
 
@@ -33,8 +35,7 @@ void AsksVersion(Capabilities& caps) { caps.asksVersion = true; }
 // eight colours and no palette; the terminal that answers has more.
 void XtermSetsColours(Capabilities& caps) {
   caps.ccc = true;
-  caps.initc =
-      "\x1b]4;%p1%d;rgb:%p2%{255}%*%{1000}%/%2.2X/%p3%{255}%*%{1000}%/%2.2X/%p4%{255}%*%{1000}%/%2.2X\x1b\\";
+  caps.initc = kOscColour;
 }
 void XtermResetsColours(Capabilities& caps) { caps.oc = "\x1b]104\x07"; }
 // 256 colours, in the forms of xterm-256color's entry; where colour is off
@@ -48,6 +49,26 @@ void Xterm256Colours(Capabilities& caps) {
 }
 
 void DecLineDrawing(Capabilities& caps) { caps.decLineDrawing = true; }
+
+// A palette of the terminal's own, empty at first (the colours of the
+// terminal outside show), set by OSC 4 and emptied by a bare OSC 104.
+void PaletteOfItsOwn(Capabilities& caps) {
+  caps.paletteEmpties = true;
+  caps.oc = "\x1b]104\x07";
+}
+
+// The Linux console's forms for the palette (ESC ] P n rrggbb, ESC ] R):
+// OSC 4 sets nothing.
+void ConsolePaletteForms(Capabilities& caps) {
+  caps.initc = "\x1b]P%p1%x%p2%{255}%*%{1000}%/%02x%p3%{255}%*%{1000}%/%02x%p4%{255}%*%{1000}%/%02x";
+  caps.oc = "\x1b]R";
+}
+
+// OSC 104 one colour at a time: a bare one is ignored.
+void ResetsOneColourAtATime(Capabilities& caps) {
+  caps.oc.clear();
+  for (int n = 0; n < 16; ++n) caps.oc += "\x1b]104;" + std::to_string(n) + "\x07";
+}
 
 // ECMA-48's REP: the glyph just written, again.
 void RepeatsAnyGlyph(Capabilities& caps) { caps.repPrevious = "\x1b[%p1%db"; }
@@ -81,22 +102,12 @@ constexpr ManualFact kManualFacts[] = {
     {"vt220", "VT220 Programmer Reference Manual", ResetDecModes},
     {"vt320", "VT320 Programmer Reference Manual", ResetDecModes},
 
-    // The line-drawing set as DEC's, in UTF-8 too. Not rxvt-unicode: its acsc
-    // moves arrows and blocks onto letters of its own (not checked on one).
-    {"xterm", "XTerm Control Sequences: ESC ( 0, \"DEC Special Character and Line Drawing Set\", in UTF-8 mode too",
-     DecLineDrawing},
-    {"tmux", "tmux(1) and its tty-acs.c: the line-drawing set, read as DEC's, goes out as UTF-8 (tmux 3.3a)",
-     DecLineDrawing},
-    {"screen", "screen(1), \"Character Translation\"; screen 4.09 in UTF-8 mode (-U) read back: DEC's, out as UTF-8",
-     DecLineDrawing},
-    {"linux",
-     "console_codes(4): ESC ) 0 and SO select the VT100 graphics, mapped to Unicode and shown through the font's "
-     "Unicode map; a VGA console in UTF-8 mode read back (kernel 6.1): frames, shades and symbols as DEC's",
-     DecLineDrawing},
-    {"vt100", "VT100 User Guide, table 3-9, \"Special Graphics Characters\"", DecLineDrawing},
-    {"vt102", "VT102 User Guide, \"Special Graphics\"", DecLineDrawing},
-    {"vt220", "VT220 Programmer Reference Manual, \"DEC Special Graphic Character Set\"", DecLineDrawing},
-    {"vt320", "VT320 Programmer Reference Manual, \"DEC Special Graphic Character Set\"", DecLineDrawing},
+    // The line-drawing set in UTF-8 is not TERM's to promise: PuTTY under
+    // TERM=xterm ignores it there, and mosh has none. It is the answering
+    // terminal's fact (kVersionFacts), or the console's (AddConsoleFacts).
+
+    {"st", "st 0.9, st.c: OSC 104 resets the one colour it names and ignores a bare OSC 104 (read back under Xvfb)",
+     ResetsOneColourAtATime},
 
     {"xterm", "XTerm Control Sequences, \"PC-Style Function Keys\"", XtermFunctionKeys},
     {"tmux", "tmux(1), extended-keys: xterm's modified forms", XtermFunctionKeys},
@@ -114,10 +125,34 @@ constexpr ManualFact kManualFacts[] = {
 
     {"xterm", "XTerm Control Sequences: CSI > Ps q, \"Report xterm name and version (XTVERSION)\"", AsksVersion},
     {"tmux", "tmux 3.3a answers CSI > q itself (DCS >|tmux 3.3a ST)", AsksVersion},
+    {"rxvt", "urxvt(7), \"XTerm Operating System Commands\": OSC 4 with ? answers the colour; its parser drops what "
+             "it does not know",
+     AsksVersion},
+    {"st", "st 0.9, st.c: csihandle and strhandle drop what they do not know (reported on st's own stderr)",
+     AsksVersion},
+    {"screen", "screen(1), \"Control Sequences\": answers the secondary device attributes (CSI > 83 ; version ; 0 c)",
+     AsksVersion},
+    {"putty", "PuTTY User Manual, \"Terminal\": an xterm-like terminal; unknown sequences are dropped", AsksVersion},
 };
 
-// The change log of xterm (xterm.log.html, Debian's xterm 379).
+// The change log of xterm (xterm.log.html, Debian's xterm 379), and what
+// tmux and screen are by their own word.
 constexpr VersionFact kVersionFacts[] = {
+    {"XTerm", 0, "XTerm Control Sequences: ESC ( 0, \"DEC Special Character and Line Drawing Set\", in UTF-8 mode too",
+     DecLineDrawing},
+    {"tmux", 0, "tmux(1) and its tty-acs.c: the line-drawing set, read as DEC's, goes out as UTF-8 (tmux 3.3a)",
+     DecLineDrawing},
+    {"tmux", 303,
+     "tmux 3.3 CHANGES and tmux(1), pane-colours: each pane keeps a palette of its own, set by OSC 4 and emptied by "
+     "OSC 104; tmux 3.3a does not answer OSC 4 ; n ; ?",
+     PaletteOfItsOwn},
+    {"screen", 0, "screen(1), \"Character Translation\"; screen 4.09 in UTF-8 mode (-U) read back: DEC's, out as UTF-8",
+     DecLineDrawing},
+    {"PuTTY", 0,
+     "PuTTY 0.78 read back under Xvfb: it answers OSC 4 ; n ; ? but ignores OSC 4's setting in every form, and takes "
+     "ESC ] P n rrggbb and ESC ] R (PuTTY User Manual, \"Allow terminal to use xterm 256-colour mode\" and the "
+     "Linux console palette sequences)",
+     ConsolePaletteForms},
     {"XTerm", 111,
      "xterm.log.html, patch #111: control sequences for the RGB value of the ANSI and 256 colours (OSC 4)",
      XtermSetsColours},
@@ -132,28 +167,37 @@ constexpr VersionFact kVersionFacts[] = {
      RepeatsAnyGlyph},
 };
 
-// The patch level in the brackets that end an answer ("XTerm(379)"); -1
-// without one.
-int PatchOf(std::string_view answer) {
-  const std::size_t open = answer.find('(');
-  if (open == std::string_view::npos || !answer.ends_with(')')) return -1;
-  const std::string_view digits = answer.substr(open + 1, answer.size() - open - 2);
+// The digits of a number of up to six, or -1.
+int Number(std::string_view digits) {
   if (digits.empty() || digits.size() > 6) return -1;
-  int patch = 0;
+  int n = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9') return -1;
-    patch = patch * 10 + (c - '0');
+    n = n * 10 + (c - '0');
   }
-  return patch;
+  return n;
 }
 
-}  // namespace
+// The patch level in the brackets that end an answer ("XTerm(379)"), or
+// major and minor of a version after a space ("tmux 3.3a": 303); -1
+// without one.
+int PatchOf(std::string_view answer) {
+  if (const std::size_t open = answer.find('('); open != std::string_view::npos) {
+    if (!answer.ends_with(')')) return -1;
+    return Number(answer.substr(open + 1, answer.size() - open - 2));
+  }
+  const std::size_t space = answer.find(' ');
+  if (space == std::string_view::npos) return -1;
+  const std::string_view version = answer.substr(space + 1);
+  const std::size_t dot = version.find('.');
+  if (dot == std::string_view::npos) return -1;
+  const std::size_t minorEnd = version.find_first_not_of("0123456789", dot + 1);
+  const int major = Number(version.substr(0, dot)), minor = Number(version.substr(dot + 1, minorEnd - dot - 1));
+  return major < 0 || minor < 0 || minor > 99 ? -1 : major * 100 + minor;
+}
 
-std::string_view TermFamily(std::string_view term) { return term.substr(0, term.find_first_of("-.+")); }
-
-bool AddVersionFacts(Capabilities& caps, std::string_view answer) {
-  const std::string_view name = answer.substr(0, answer.find('('));
-  const int patch = PatchOf(answer);
+// The facts of one name at a patch level; false when none holds.
+bool AddFactsOf(Capabilities& caps, std::string_view name, int patch) {
   bool added = false;
   for (const VersionFact& fact : kVersionFacts) {
     if (fact.name != name || patch < fact.leastPatch) continue;
@@ -161,6 +205,44 @@ bool AddVersionFacts(Capabilities& caps, std::string_view answer) {
     added = true;
   }
   return added;
+}
+
+// The names the secondary device attributes give, where a terminal's own:
+// their kind (the first parameter: screen's 'S', tmux's 'T'), and the
+// version where the kind is a VT's (-1: any).
+struct DeviceKind {
+  int kind, version;
+  std::string_view name;
+};
+constexpr DeviceKind kDeviceKinds[] = {
+    {83, -1, "screen"},
+    {84, -1, "tmux"},
+    {0, 136, "PuTTY"},  // PuTTY's terminal.c answers CSI > 0 ; 136 ; 0 c, whatever its version
+};
+
+}  // namespace
+
+std::string_view TermFamily(std::string_view term) { return term.substr(0, term.find_first_of("-.+")); }
+
+bool AddVersionFacts(Capabilities& caps, std::string_view answer) {
+  return AddFactsOf(caps, answer.substr(0, answer.find_first_of("( ")), PatchOf(answer));
+}
+
+bool AddIdentityFacts(Capabilities& caps, const Identity& who) {
+  if (!who.version.empty()) return AddVersionFacts(caps, who.version);
+  for (const DeviceKind& kind : kDeviceKinds) {
+    if (kind.kind == who.deviceKind && (kind.version < 0 || kind.version == who.deviceVersion))
+      return AddFactsOf(caps, kind.name, who.deviceVersion);
+  }
+  return false;
+}
+
+void AddConsoleFacts(Capabilities& caps) {
+  // console_codes(4): ESC ) 0 and SO select the VT100 graphics, mapped to
+  // Unicode and shown through the font's Unicode map; a VGA console in UTF-8
+  // mode read back (kernel 6.1): frames, shades and symbols as DEC's. With
+  // TERM=linux's strings only: another entry's switch means something else.
+  if (TermFamily(caps.term) == "linux") DecLineDrawing(caps);
 }
 
 void AddManualFacts(Capabilities& caps) {

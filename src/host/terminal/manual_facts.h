@@ -41,8 +41,24 @@ struct VersionFact {
 };
 
 // Adds the facts of the terminal whose XTVERSION answer is `answer` (its
-// body: "XTerm(379)", a name and the patch level in brackets), in the
-// table's order. False when none holds.
+// body: "XTerm(379)", a name and the patch level in brackets, or "tmux
+// 3.3a", a name and a version), in the table's order. False when none holds.
 bool AddVersionFacts(Capabilities& caps, std::string_view answer);
+
+// What the terminal said of itself at start: the body of its XTVERSION
+// answer, and the kind and version of its secondary device attributes (-1
+// where not answered), which name a terminal that does not answer XTVERSION
+// (screen).
+struct Identity {
+  std::string_view version;
+  int deviceKind = -1, deviceVersion = -1;
+};
+// Adds the facts of the terminal by the first of these it gave. False when
+// none holds.
+bool AddIdentityFacts(Capabilities& caps, const Identity& who);
+
+// The facts a virtual console vouches for by being one (its font map was
+// read back, host/terminal/linux_console).
+void AddConsoleFacts(Capabilities& caps);
 
 }  // namespace host

@@ -15,22 +15,72 @@ int Permille(std::uint32_t rgb, int shift) {
   return (channel * 1000 + 254) / 255;
 }
 
+// Where colours are set by OSC 4, a reported colour goes back as its spec
+// stands; in another form (the Linux console's), from the spec's channels,
+// rgb:R/G/B with one to four hex digits each.
+std::string ColourBack(const std::string& form, int n, const std::string& spec) {
+  if (form.starts_with("\x1b]4;")) return "\x1b]4;" + std::to_string(n) + ";" + spec + "\x1b\\";
+  unsigned channel[3] = {};
+  int digits[3] = {};
+  int k = 0;
+  if (!spec.starts_with("rgb:")) return {};
+  for (std::size_t i = 4; i < spec.size(); ++i) {
+    const char c = spec[i];
+    if (c == '/') {
+      if (++k > 2) return {};
+      continue;
+    }
+    const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (v < 0 || ++digits[k] > 4) return {};
+    channel[k] = channel[k] * 16 + static_cast<unsigned>(v);
+  }
+  if (k != 2) return {};
+  int permille[3];
+  for (int c = 0; c < 3; ++c) {
+    if (digits[c] == 0) return {};
+    const unsigned most = (1u << (4 * digits[c])) - 1;
+    permille[c] = static_cast<int>((channel[c] * 1000 + most - 1) / most);
+  }
+  return Expand(form, n, permille[0], permille[1], permille[2]);
+}
+
+const std::string& SetForm(const Capabilities& caps) {
+  static const std::string osc = kOscColour;
+  return caps.initc.empty() ? osc : caps.initc;
+}
+
 }  // namespace
 
 bool SetsVgaPalette(const Capabilities& caps) {
-  return caps.ccc && !caps.initc.empty() && !caps.oc.empty() && caps.colors >= 8 && !caps.setaf.empty() && !caps.direct;
+  if (caps.colors < 8 || caps.setaf.empty() || caps.direct) return false;
+  for (std::size_t n = 0; n < caps.reportedColours.size(); ++n) {
+    const std::string& spec = caps.reportedColours[n];
+    const bool back = spec.empty() ? caps.paletteEmpties && !caps.oc.empty()
+                                   : !ColourBack(SetForm(caps), static_cast<int>(n), spec).empty();
+    if (!back) return false;
+  }
+  return true;
 }
 
 std::string VgaPalette(const Capabilities& caps) {
   if (!SetsVgaPalette(caps)) return {};
+  const std::string& form = SetForm(caps);
   std::string bytes;
   for (std::size_t ansi = 0; ansi < vga::kPaletteOfAnsi.size(); ++ansi) {
     const std::uint32_t rgb = vga::kPaletteOfAnsi[ansi];
-    bytes += Expand(caps.initc, static_cast<int>(ansi), Permille(rgb, 16), Permille(rgb, 8), Permille(rgb, 0));
+    bytes += Expand(form, static_cast<int>(ansi), Permille(rgb, 16), Permille(rgb, 8), Permille(rgb, 0));
   }
   return bytes;
 }
 
-std::string PaletteBack(const Capabilities& caps) { return SetsVgaPalette(caps) ? caps.oc : std::string(); }
+std::string PaletteBack(const Capabilities& caps) {
+  if (!SetsVgaPalette(caps)) return {};
+  std::string bytes = caps.oc;
+  for (std::size_t n = 0; n < caps.reportedColours.size(); ++n) {
+    if (!caps.reportedColours[n].empty())
+      bytes += ColourBack(SetForm(caps), static_cast<int>(n), caps.reportedColours[n]);
+  }
+  return bytes;
+}
 
 }  // namespace host

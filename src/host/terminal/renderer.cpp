@@ -341,18 +341,15 @@ GlyphOut Renderer::Chosen(int index) const {
   std::size_t saved = 0;
   for (int k = index; k < end && want_[k] != shown_[k]; ++k) {
     const GlyphOut& next = glyphs_[want_[k].glyph];
-    if (next.lineDrawingByte != 0) {
-      saved += next.length - 1u;
-    } else if (!next.eitherSet) {
-      break;
-    }
+    if (next.lineDrawingByte == 0) break;
+    saved += next.length - 1u;
   }
   return saved > caps_.smacs.size() + caps_.rmacs.size() ? inSet : g;
 }
 
 void Renderer::Put(int index) {
   const GlyphOut g = Chosen(index);
-  if (!g.eitherSet) Charset(g.lineDrawing);
+  Charset(g.lineDrawing);
   out_.append(g.bytes, g.length);
   if (shown_[index] != want_[index]) --remaining_;
   shown_[index] = want_[index];
@@ -380,7 +377,7 @@ int Renderer::Repeat(int index) {
     bytes += repPrevious_(count - 1);
   }
   if (bytes.size() <= g.length || bytes.size() >= static_cast<std::size_t>(count) * g.length) return 0;
-  if (!g.eitherSet) Charset(g.lineDrawing);
+  Charset(g.lineDrawing);
   out_ += bytes;
   // A run of the default blank may go on past the window to the row's end
   // on the terminal; of the window's cells it covers the rest of the row.
@@ -398,7 +395,7 @@ bool Renderer::Rewrite(int row, int from, int to, std::string& bytes) const {
     const GlyphOut& g = glyphs_[cell.glyph];
     if (lineDrawingOn_ == 1 && g.lineDrawingByte != 0) {
       bytes += g.lineDrawingByte;
-    } else if (!lineDrawing_ || g.eitherSet || lineDrawingOn_ == static_cast<int>(g.lineDrawing)) {
+    } else if (!lineDrawing_ || lineDrawingOn_ == static_cast<int>(g.lineDrawing)) {
       bytes.append(g.bytes, g.length);
     } else {
       return false;

@@ -37,7 +37,8 @@ std::int64_t NowMillis() { return NowMicros() / 1000; }
 // font change it; false, with what is missing, when it cannot be used.
 bool TerminalFromEnvironment(Capabilities& caps, std::string& why) {
   if (!ReadTerminfo(std::getenv("TERM"), caps, why)) return false;
-  ApplyEnvironment(caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), LocaleIsUtf8());
+  ApplyEnvironment(caps, std::getenv("NO_COLOR"), std::getenv("COLORTERM"), LocaleIsUtf8(),
+                   std::getenv("NCURSES_NO_UTF8_ACS"));
   return true;
 }
 
@@ -52,19 +53,18 @@ class TerminalFront final : public pc::Front {
 
   void Start() {
     TakeBack();
-    if (!tty::IsUp()) return;
-    if (AskForKittyKeys(input_, terminal_.asksVersion)) {
+    if (tty::IsUp() && AskForKittyKeys(input_, terminal_)) {
       tty::UseKittyKeys();
       input_.Decoder().SetKittyKeys(true);
       kittyKeys_ = true;
     }
-    // What the terminal is by its own word goes over its entry: the
-    // renderer and the palette follow it before the first frame.
-    if (AddVersionFacts(terminal_, input_.Decoder().SeenReplies().version)) {
-      renderer_ = Renderer(RenderOptions{terminal_});
-      tty::UsePalette(terminal_);
-      FitToTerminal();
-    }
+    // What the terminal says of itself goes over its entry, and what it
+    // does not vouch for is not used (in the background, nothing was
+    // asked): the renderer and the palette follow before the first frame.
+    TakeAnswers(terminal_, input_.Decoder().SeenReplies());
+    renderer_ = Renderer(RenderOptions{terminal_});
+    tty::UsePalette(terminal_);
+    if (tty::IsUp()) FitToTerminal();
   }
 
   void WaitForInput(bool block) override {
@@ -344,8 +344,12 @@ int RunOnTerminal(int (*program)()) {
     std::fprintf(stderr, "%s: needs a terminal: %s\n", program_invocation_short_name, why.c_str());
     return 1;
   }
-  // On a virtual console, what its font cannot show goes as ASCII.
-  if (const auto covered = ConsoleFontCoverage(tty::Fd())) terminal.glyphMissing = MissingGlyphs(*covered);
+  // On a virtual console, what its font cannot show goes as ASCII, and
+  // what the console vouches for by being one is used.
+  if (const auto covered = ConsoleFontCoverage(tty::Fd())) {
+    terminal.glyphMissing = MissingGlyphs(*covered);
+    AddConsoleFacts(terminal);
+  }
   pc::Reset();  // the machine powers on with the screen
   TerminalFront front(RenderOptions{std::move(terminal)});
   front.Start();

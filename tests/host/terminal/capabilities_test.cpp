@@ -31,23 +31,23 @@ struct EntryCase {
   const char* term;
   int colors;
   bool bce, ech, rep, altScreen, cursorShape, paste, mouse, brightForegrounds;
-  bool palette;  // ccc, initc and oc: the screen sets the VGA colours
 };
 
 // As the entries on the machine have them (infocmp -x); bright foregrounds
-// beyond eight colours on the Linux console from console_codes(4).
-// rxvt-unicode can set its palette (ccc, initc) but not give it back (no oc).
+// beyond eight colours on the Linux console from console_codes(4). The
+// palette is set by none of them alone: only where the terminal reported its
+// colours (palette_test).
 const EntryCase kEntries[] = {
-    // term            colors bce    ech    rep    smcup  Ss     BE     kmous  setafBright palette
-    {"xterm-256color", 256,   true,  true,  true,  true,  true,  true,  true,  false,      true},
-    {"xterm",          8,     true,  true,  true,  true,  true,  true,  true,  false,      false},
-    {"xterm-16color",  16,    true,  true,  true,  true,  true,  true,  true,  false,      true},
-    {"screen",         8,     false, false, false, true,  false, false, true,  true,       false},
-    {"tmux-256color",  256,   false, false, false, true,  true,  true,  true,  false,      false},
-    {"linux",          8,     true,  true,  false, false, false, false, true,  true,       true},
-    {"vt100",          0,     false, false, false, false, false, false, false, false,      false},
-    {"vt220",          0,     false, true,  false, false, false, false, false, false,      false},
-    {"rxvt-unicode",   88,    true,  true,  false, true,  false, false, true,  false,      false},
+    // term            colors bce    ech    rep    smcup  Ss     BE     kmous  setafBright
+    {"xterm-256color", 256,   true,  true,  true,  true,  true,  true,  true,  false},
+    {"xterm",          8,     true,  true,  true,  true,  true,  true,  true,  false},
+    {"xterm-16color",  16,    true,  true,  true,  true,  true,  true,  true,  false},
+    {"screen",         8,     false, false, false, true,  false, false, true,  true},
+    {"tmux-256color",  256,   false, false, false, true,  true,  true,  true,  false},
+    {"linux",          8,     true,  true,  false, false, false, false, true,  true},
+    {"vt100",          0,     false, false, false, false, false, false, false, false},
+    {"vt220",          0,     false, true,  false, false, false, false, false, false},
+    {"rxvt-unicode",   88,    true,  true,  false, true,  false, false, true,  false},
 };
 
 TEST(Capabilities, EachEntryGivesTheRecordItDeclares) {
@@ -64,7 +64,7 @@ TEST(Capabilities, EachEntryGivesTheRecordItDeclares) {
     EXPECT_EQ(!caps.BE.empty(), e.paste);
     EXPECT_EQ(!caps.kmous.empty(), e.mouse);
     EXPECT_EQ(!caps.setafBright.empty(), e.brightForegrounds);
-    EXPECT_EQ(host::SetsVgaPalette(caps), e.palette);
+    EXPECT_FALSE(host::SetsVgaPalette(caps)) << "not by the entry alone";
     EXPECT_FALSE(caps.cup.empty());
     EXPECT_TRUE(caps.am && caps.xenl);
     EXPECT_FALSE(caps.direct);
@@ -225,11 +225,10 @@ TEST(Capabilities, TheRendererWritesOnlyWhatTheEntryDeclares) {
       EXPECT_FALSE(s.eraseInColour) << "an erase fills with the colour only where the entry has bce";
     }
     EXPECT_FALSE(s.bgBright) << "the screen's backgrounds are the eight dark ones";
-    // Colour depth: none, eight with bright as bold, sixteen, the cube;
-    // sixteen where the palette is the VGA's.
-    const bool cube = e.colors >= 256 && !e.palette;
+    // Colour depth: none, eight with bright as bold, sixteen, the cube.
+    const bool cube = e.colors >= 256;
     EXPECT_EQ(s.colour, e.colors > 0);
-    EXPECT_EQ(s.bright, e.colors == 16 || e.brightForegrounds || (e.colors >= 256 && e.palette));
+    EXPECT_EQ(s.bright, e.colors == 16 || e.brightForegrounds);
     EXPECT_EQ(s.cube, cube);
     EXPECT_EQ(s.bold, (e.colors == 8 && !e.brightForegrounds) || e.colors == 0) << "intensity as bold";
     if (cube) {

@@ -76,7 +76,27 @@ const std::vector<Case>& Cases() {
       {"alt-0", "\x1b" "0", {0x8100}},
       {"esc esc", "\x1b\x1b", {key::kEsc, key::kEsc}},
       {"esc alone", "\x1b", {key::kEsc}},
-      {"esc then up", "\x1b\x1b[A", {key::kEsc, 0x48E0}},
+      // ESC before a key's sequence: Alt with that key (rxvt, PuTTY), as an
+      // enhanced keyboard gives it; before anything else, the ESC key.
+      {"alt-up", "\x1b\x1b[A", {0x9800}},
+      {"alt-left", "\x1b\x1b[D", {0x9B00}},
+      {"alt-f1 ss3", "\x1b\x1bOP", {0x6800}},
+      {"alt-f4", "\x1b\x1b[14~", {0x6B00}},
+      {"alt-f10", "\x1b\x1b[21~", {0x7100}},
+      {"alt-f11", "\x1b\x1b[23~", {0x8B00}},
+      {"alt-f12", "\x1b\x1b[24~", {0x8C00}},
+      {"alt-home", "\x1b\x1b[1~", {0x9700}},
+      {"alt-end", "\x1b\x1b[4~", {0x9F00}},
+      {"alt-pgup", "\x1b\x1b[5~", {0x9900}},
+      {"alt-pgdn", "\x1b\x1b[6~", {0xA100}},
+      {"alt-ins", "\x1b\x1b[2~", {0xA200}},
+      {"alt-del", "\x1b\x1b[3~", {0xA300}},
+      {"alt-ctrl-f2, the modifier in the sequence too", "\x1b\x1b[1;5Q", {0x6900}},
+      {"esc then alt-x", "\x1b\x1bx", {key::kEsc, 0x2D00}},
+      {"esc then a keypad key", "\x1b\x1bOq", {key::kEsc, 0x4F31}},
+      {"esc esc esc", "\x1b\x1b\x1b", {key::kEsc, key::kEsc, key::kEsc}},
+      {"esc then a reply", "\x1b\x1b[?1;2cx", {key::kEsc, 0x2D78}},
+      {"esc then a broken sequence", "\x1b\x1b[1\x01", {key::kEsc, 0x1E01}},
       {"alt-O quiet", "\x1bO", {0x1800}},
       // Cursor keys: normal and application mode, grey forms.
       {"up csi", "\x1b[A", {0x48E0}},
@@ -455,7 +475,8 @@ TEST(KeyDecoder, KeyTableStringsComeFirst) {
       {"fallback keypad", "\x1bOu", {0x4C35}},
       {"fallback up", "\x1b[A", {0x48E0}},
       {"fallback linux f1", "\x1b[[A", {0x3B00}},
-      {"esc before a table string", "\x1b\x1bOt", {key::kEsc, key::F(5)}},
+      {"alt before a table string", "\x1b\x1bOt", {0x6C00}},
+      {"esc before a table string of no alt word", "\x1b\x1b\t", {key::kEsc, key::kShiftTab}},
       {"esc alone", "\x1b", {key::kEsc}},
       {"alt-O alone", "\x1bO", {0x1800}},
       {"cut table string", "\x1bOq", {0x4F31}},
@@ -501,6 +522,58 @@ TEST(KeyDecoder, RepliesAreSeenAndYieldNoKeys) {
   d.Feed("\x1bP>|" + std::string(300, 'a') + "\x1b\\", out);
   EXPECT_EQ(d.SeenReplies().version, std::string(KeyDecoder::kMaxReply - 1, 'a'));
   EXPECT_TRUE(out.empty());
+}
+
+// The answers the start's question asks for besides: the secondary device
+// attributes, a cursor position report, and the palette's colours; none is
+// a key, split anywhere.
+TEST(KeyDecoder, IdentityCursorAndColourRepliesAreSeen) {
+  const std::string replies =
+      "\x1b[>84;0;0c"                              // tmux's attributes
+      "\x1b]4;5;rgb:cdcd/0000/cdcd\x1b"             // rxvt-unicode's: ESC alone ends them
+      "\x1b]4;6;rgb:0000/cdcd/cdcd\x1b"
+      "\x1b[2;4R"                                  // a report below row 1
+      "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\"          // xterm's colour 1, ST
+      "\x1b]4;15;rgb:ff/ff/ff\x07"                  // BEL-ended
+      "\x1b]4;3;rgb:1/2/3;1\x07"                    // not a plain spec: dropped
+      "\x1b]4;16;rgb:00/00/00\x07"                  // beyond the sixteen
+      "\x1b]4;4;?\x07"                              // a question echoed
+      "\x1b]10;rgb:00/00/00\x07";                   // not the palette's
+  for (std::size_t at = 0; at <= replies.size(); ++at) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    d.Feed(replies.substr(0, at), out);
+    d.Feed(replies.substr(at) + "x", out);
+    d.Flush(out);
+    const KeyDecoder::Replies& r = d.SeenReplies();
+    EXPECT_EQ(r.deviceKind, 84) << at;
+    EXPECT_EQ(r.deviceVersion, 0) << at;
+    EXPECT_EQ(r.reportedRow, 2) << at;
+    EXPECT_EQ(r.reportedCol, 4) << at;
+    EXPECT_EQ(r.colours[1], "rgb:cdcd/0000/0000") << at;
+    EXPECT_EQ(r.colours[15], "rgb:ff/ff/ff") << at;
+    EXPECT_EQ(r.colours[5], "rgb:cdcd/0000/cdcd") << at;
+    EXPECT_EQ(r.colours[6], "rgb:0000/cdcd/cdcd") << at;
+    for (const int none : {0, 3, 4}) EXPECT_EQ(r.colours[none], "") << at << " colour " << none;
+    EXPECT_EQ(Hex(Words(out)), Hex({0x2D78})) << at;
+  }
+  // Row 1 is xterm's modified F3 (Ctrl-F3 here), not a report.
+  KeyDecoder d;
+  std::vector<InputEvent> out;
+  d.Feed("\x1b[1;5R", out);
+  EXPECT_EQ(Hex(Words(out)), Hex({key::Function(3, key::kCtrlHeld)}));
+  EXPECT_EQ(d.SeenReplies().reportedRow, 0);
+}
+
+// ESC ESC waits as a lone ESC does; what follows in time makes it Alt.
+TEST(KeyDecoder, EscBeforeEscWaitsAsALoneEsc) {
+  KeyDecoder d(nullptr, KeyDecoder::kLocalEscMillis);
+  std::vector<InputEvent> out;
+  d.Feed("\x1b\x1b", out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(d.FlushDue(), KeyDecoder::kLocalEscMillis);
+  d.Feed("[14~", out);
+  EXPECT_EQ(Hex(Words(out)), Hex({0x6B00}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The VGA palette on the real program's every way out: pcprobe as a job on
-// a pty that plays the terminal, under TERM=xterm-256color (whose entry sets
-// and gives back the palette) and under TERM=xterm answered as Debian's
-// xterm answers (XTVERSION). Whatever ends the screen's stay (the program's
+// a pty that plays the terminal, which reports its colours, under
+// TERM=xterm-256color (whose entry gives back the palette with OSC 104) and
+// under TERM=xterm answered as Debian's xterm answers (XTVERSION). Whatever ends the screen's stay (the program's
 // exit, SIGTERM, SIGHUP, a suspend, a child, a program in its place), the
 // palette is given back before the screen is left, and set again when the
 // screen is taken back.
@@ -16,6 +16,7 @@
 
 #include "pty_terminal.h"
 #include "support/proc_stat.h"
+#include "support/xterm_colours.h"
 
 namespace {
 
@@ -48,7 +49,11 @@ struct Terminal {
   const char* term;
   std::string answer;  // to the start's question
 };
-const Terminal kTerminals[] = {{"xterm-256color", kAttributesReply}, {"xterm", kXtermVersion + kAttributesReply}};
+// The last: an entry that sets the palette and a version answer that does
+// too, once all the same.
+const Terminal kTerminals[] = {{"xterm-256color", xterm_colours::Replies() + kAttributesReply},
+                               {"xterm", kXtermVersion + xterm_colours::Replies() + kAttributesReply},
+                               {"xterm-256color", kXtermVersion + xterm_colours::Replies() + kAttributesReply}};
 
 // The program up, its palette set.
 void Start(PtyTerminal& term, const Terminal& t) {

@@ -1,8 +1,8 @@
-// The terminal's palette: where it is set (the entry's ccc, initc and oc, or
-// what the terminal says of itself by XTVERSION), the bytes that set the
-// sixteen VGA colours read back (through libvterm's OSC strings, or the
-// Linux console's own form), the bytes that give them back, and frames in
-// the short colours that read back right.
+// The terminal's palette: where it is set (where the terminal reported its
+// colours, or is tmux, whose panes keep a palette of their own), the bytes
+// that set the sixteen VGA colours read back (through libvterm's OSC
+// strings), the bytes that give them back as they were, and frames in the
+// short colours that read back right.
 #include "host/terminal/palette.h"
 
 #include <gtest/gtest.h>
@@ -39,17 +39,6 @@ void ColoursOfOsc4(const std::string& osc, std::vector<std::pair<int, std::uint3
   set.emplace_back(index, r << 16 | g << 8 | b);
 }
 
-// The Linux console's: ESC ] P, the index in one hex digit, RRGGBB.
-std::vector<std::pair<int, std::uint32_t>> ColoursOfLinuxPalette(const std::string& bytes) {
-  std::vector<std::pair<int, std::uint32_t>> set;
-  for (std::size_t at = bytes.find("\x1b]P"); at != std::string::npos; at = bytes.find("\x1b]P", at + 1)) {
-    unsigned index = 0, rgb = 0;
-    if (std::sscanf(bytes.substr(at + 3, 7).c_str(), "%1x%6x", &index, &rgb) == 2)
-      set.emplace_back(static_cast<int>(index), rgb);
-  }
-  return set;
-}
-
 // The sixteen, each once, in ANSI order, as the VGA's.
 std::string NotTheVgaSixteen(const std::vector<std::pair<int, std::uint32_t>>& set) {
   std::string wrong;
@@ -64,67 +53,110 @@ std::string NotTheVgaSixteen(const std::vector<std::pair<int, std::uint32_t>>& s
   return wrong;
 }
 
-// What the bytes that set the palette set: through libvterm's OSC strings,
-// or the Linux console's form; a bare OSC 104 after them gives all back.
+// What the bytes that set the palette set, through libvterm's OSC strings.
 std::string WhatThePaletteBytesSet(const host::Capabilities& caps) {
   const std::string set = host::VgaPalette(caps);
   if (set.empty()) return "nothing";
-  if (caps.initc.starts_with("\x1b]P")) {
-    const std::string wrong = NotTheVgaSixteen(ColoursOfLinuxPalette(set));
-    return wrong.empty() ? "the VGA's sixteen" : wrong;
-  }
   render_test::VtermScreen term;
-  term.Feed(set + host::PaletteBack(caps));
+  term.Feed(set);
   std::vector<std::pair<int, std::uint32_t>> colours;
   for (const std::string& osc : term.Oscs()) ColoursOfOsc4(osc, colours);
-  std::string wrong = NotTheVgaSixteen(colours);
-  if (term.Oscs().empty() || term.Oscs().back() != "104") wrong += "not given back by a bare OSC 104";
+  const std::string wrong = NotTheVgaSixteen(colours);
   return wrong.empty() ? "the VGA's sixteen" : wrong;
+}
+
+// The OSC strings that give the palette back, as libvterm reads them.
+std::vector<std::string> GiveBackOscs(const host::Capabilities& caps) {
+  render_test::VtermScreen term;
+  term.Feed(host::PaletteBack(caps));
+  return term.Oscs();
+}
+
+// The reset the test expects, then each reported colour by its value.
+std::vector<std::string> Expected(const std::vector<std::string>& reset, bool reported) {
+  std::vector<std::string> oscs = reset;
+  for (int n = 0; n < 16 && reported; ++n)
+    oscs.push_back("4;" + std::to_string(n) + ";" + xterm_colours::kSpecs[n]);
+  return oscs;
 }
 
 struct PaletteCase {
   const char* term;
   const char* version;  // the XTVERSION answer's body, or nullptr
+  bool reported;        // the terminal reported its sixteen colours
   const char* colorTerm;
   const char* noColor;
-  const char* back;  // what gives the palette back; nullptr: the palette is left alone
+  bool set;                        // the palette is set (and given back)
+  std::vector<std::string> reset;  // the OSCs that reset it before the colours go back
 };
 
 std::string NameOf(const PaletteCase& c) {
-  return std::string(c.term) + " " + (c.version ? c.version : "") + (c.colorTerm ? " COLORTERM" : "") +
-         (c.noColor ? " NO_COLOR" : "");
+  return std::string(c.term) + " " + (c.version ? c.version : "") + (c.reported ? " reported" : "") +
+         (c.colorTerm ? " COLORTERM" : "") + (c.noColor ? " NO_COLOR" : "");
+}
+
+std::vector<std::string> OneAtATime() {
+  std::vector<std::string> oscs;
+  for (int n = 0; n < 16; ++n) oscs.push_back("104;" + std::to_string(n));
+  return oscs;
 }
 
 TEST(Palette, SetWhereTheTerminalCanGiveItBack) {
   const PaletteCase cases[] = {
-      {"xterm-256color", nullptr, nullptr, nullptr, "\x1b]104\x07"},
-      {"xterm-16color", nullptr, nullptr, nullptr, "\x1b]104\x07"},
-      {"linux", nullptr, nullptr, nullptr, "\x1b]R"},
-      // Debian's xterm under TERM=xterm, whose entry sets no palette.
-      {"xterm", nullptr, nullptr, nullptr, nullptr},
-      {"xterm", "XTerm(379)", nullptr, nullptr, "\x1b]104\x07"},
-      {"xterm", "XTerm(252)", nullptr, nullptr, "\x1b]104\x07"},
-      {"xterm", "XTerm(251)", nullptr, nullptr, nullptr},  // OSC 4 but no OSC 104
-      {"xterm", "tmux 3.3a", nullptr, nullptr, nullptr},
-      // Sets it, cannot give it back.
-      {"rxvt-unicode-256color", nullptr, nullptr, nullptr, nullptr},
-      {"tmux-256color", nullptr, nullptr, nullptr, nullptr},
+      // Not by the entry alone: the colours it would give back are unknown.
+      {"xterm-256color", nullptr, false, nullptr, nullptr, false, {}},
+      {"linux", nullptr, false, nullptr, nullptr, false, {}},
+      {"xterm", "XTerm(379)", false, nullptr, nullptr, false, {}},
+      // Reported: set, and given back by value after the reset there is.
+      {"xterm-256color", nullptr, true, nullptr, nullptr, true, {"104"}},
+      {"xterm-16color", nullptr, true, nullptr, nullptr, true, {"104"}},
+      {"xterm", "XTerm(379)", true, nullptr, nullptr, true, {"104"}},
+      {"xterm", "XTerm(251)", true, nullptr, nullptr, true, {}},  // OSC 4 but no OSC 104
+      {"xterm", nullptr, true, nullptr, nullptr, true, {}},
+      {"rxvt-unicode-256color", nullptr, true, nullptr, nullptr, true, {}},
+      {"st-256color", nullptr, true, nullptr, nullptr, true, OneAtATime()},
+      // tmux 3.3's panes: a palette of their own that OSC 104 empties.
+      {"tmux-256color", "tmux 3.3a", false, nullptr, nullptr, true, {"104"}},
+      {"xterm-256color", "tmux 3.3a", false, nullptr, nullptr, true, {"104"}},
+      {"tmux-256color", "tmux 3.2", false, nullptr, nullptr, false, {}},
+      {"tmux-256color", nullptr, false, nullptr, nullptr, false, {}},
       // Direct colour is exact without it; NO_COLOR has no colours.
-      {"xterm-256color", nullptr, "truecolor", nullptr, nullptr},
-      {"xterm", "XTerm(379)", "truecolor", nullptr, nullptr},
-      {"xterm-256color", nullptr, nullptr, "1", nullptr},
-      {"xterm", "XTerm(379)", nullptr, "1", nullptr},
-      {"linux", nullptr, nullptr, "1", nullptr},
+      {"xterm-256color", nullptr, true, "truecolor", nullptr, false, {}},
+      {"xterm", "XTerm(379)", true, "truecolor", nullptr, false, {}},
+      {"xterm-256color", nullptr, true, nullptr, "1", false, {}},
   };
   for (const PaletteCase& c : cases) {
     SCOPED_TRACE(NameOf(c));
     host::Capabilities caps = terminal_entry::Load(c.term);
     host::ApplyEnvironment(caps, c.noColor, c.colorTerm, true);
     if (c.version != nullptr) host::AddVersionFacts(caps, c.version);
-    EXPECT_EQ(host::SetsVgaPalette(caps), c.back != nullptr);
-    EXPECT_EQ(host::PaletteBack(caps), c.back ? c.back : "");
-    EXPECT_EQ(WhatThePaletteBytesSet(caps), c.back ? "the VGA's sixteen" : "nothing");
+    if (c.reported) caps = terminal_entry::Reported(caps);
+    EXPECT_EQ(host::SetsVgaPalette(caps), c.set);
+    EXPECT_EQ(WhatThePaletteBytesSet(caps), c.set ? "the VGA's sixteen" : "nothing");
+    EXPECT_EQ(GiveBackOscs(caps), c.set ? Expected(c.reset, c.reported) : std::vector<std::string>{});
   }
+}
+
+// PuTTY sets its colours only in the Linux console's form: the VGA's and
+// the reported ones go in it, after its reset.
+TEST(Palette, PuttyTakesTheConsolesForm) {
+  host::Capabilities caps = terminal_entry::Reported(terminal_entry::Load("xterm"));
+  host::AddIdentityFacts(caps, host::Identity{"", 0, 136});
+  ASSERT_TRUE(host::SetsVgaPalette(caps));
+  const std::string set = host::VgaPalette(caps);
+  EXPECT_TRUE(set.starts_with("\x1b]P0000000\x1b]P1aa0000")) << set;
+  EXPECT_EQ(set.find("\x1b]4;"), std::string::npos);
+  const std::string back = host::PaletteBack(caps);
+  EXPECT_TRUE(back.starts_with("\x1b]R\x1b]P0000000\x1b]P1cd0000\x1b]P200cd00")) << back;
+  EXPECT_NE(back.find("\x1b]Pc5c5cff\x1b]Pdff00ff"), std::string::npos) << back;
+}
+
+// A colour the terminal did not report cannot be given back: none is set.
+TEST(Palette, OneColourUnreportedLeavesThePaletteAlone) {
+  host::Capabilities caps = terminal_entry::Reported(terminal_entry::Load("xterm-256color"));
+  caps.reportedColours[9].clear();
+  EXPECT_FALSE(host::SetsVgaPalette(caps));
+  EXPECT_EQ(host::VgaPalette(caps), "");
 }
 
 // xterm's facts by its patch level (its change log), only for its own name.
@@ -142,12 +174,12 @@ TEST(Palette, XtermsFactsFollowItsPatchLevel) {
       {"XTerm(252)", true, true, true, 8},
       {"XTerm(251)", true, true, false, 8},
       {"XTerm(111)", true, true, false, 8},
-      {"XTerm(110)", false, false, false, 8},
+      {"XTerm(110)", true, false, false, 8},  // its line-drawing set alone
       {"XTerm", false, false, false, 8},
       {"XTerm()", false, false, false, 8},
       {"XTerm(37x)", false, false, false, 8},
       {"XTermX(379)", false, false, false, 8},
-      {"tmux 3.3a", false, false, false, 8},
+      {"tmux 3.3a", true, false, true, 8},  // tmux's own: its panes' palette
       {"", false, false, false, 8},
   };
   for (const VersionCase& c : cases) {
@@ -164,7 +196,8 @@ TEST(Palette, XtermsFactsFollowItsPatchLevel) {
 TEST(Palette, TheVersionIsAskedOfTheXtermLikesOnly) {
   const std::pair<const char*, bool> cases[] = {
       {"xterm", true},  {"xterm-256color", true}, {"tmux-256color", true}, {"linux", false},
-      {"vt100", false}, {"vt220", false},         {"screen", false},       {"rxvt-unicode", false},
+      {"vt100", false}, {"vt220", false},         {"screen", true},        {"rxvt-unicode", true},
+      {"st-256color", true}, {"putty", true},
   };
   for (const auto& [term, asks] : cases) EXPECT_EQ(terminal_entry::Load(term).asksVersion, asks) << term;
 }
@@ -174,7 +207,10 @@ TEST(Palette, TheVersionIsAskedOfTheXtermLikesOnly) {
 TEST(Palette, FramesUseTheShortFormsAndReadBack) {
   host::Capabilities xterm = terminal_entry::Load("xterm");
   host::AddVersionFacts(xterm, "XTerm(379)");
-  for (const host::Capabilities& caps : {terminal_entry::Load("xterm-256color"), xterm}) {
+  host::Capabilities tmux = terminal_entry::Load("tmux-256color");
+  host::AddVersionFacts(tmux, "tmux 3.3a");
+  for (const host::Capabilities& caps : {terminal_entry::Reported(terminal_entry::Load("xterm-256color")),
+                                         terminal_entry::Reported(xterm), tmux}) {
     SCOPED_TRACE(caps.term);
     host::Renderer renderer({caps});
     const scene::Page page = scene::Mixed();

@@ -15,6 +15,7 @@ struct DepthCase {
   const char* colorTerm;
   const char* noColor;
   Colours expected;
+  bool reported = false;  // the terminal reported its sixteen colours
 };
 
 TEST(Pen, ColourDepthFollowsTheEntryAndTheEnvironment) {
@@ -22,15 +23,19 @@ TEST(Pen, ColourDepthFollowsTheEntryAndTheEnvironment) {
       {"vt100", nullptr, nullptr, Colours::None},          {"xterm", nullptr, nullptr, Colours::Eight},
       {"linux", nullptr, nullptr, Colours::Eight},  // its bright foregrounds are bold
       {"xterm-16color", nullptr, nullptr, Colours::Sixteen},
-      // The palette set to the VGA's: its sixteen; where it cannot be given
-      // back (no oc), the cube.
-      {"xterm-256color", nullptr, nullptr, Colours::Sixteen},
+      // The palette set to the VGA's where the terminal reported its own, so
+      // that it is given back: its sixteen; else the cube, whatever the
+      // entry says of setting it.
+      {"xterm-256color", nullptr, nullptr, Colours::Cube},
+      {"xterm-256color", nullptr, nullptr, Colours::Sixteen, true},
       {"rxvt-unicode-256color", nullptr, nullptr, Colours::Cube},
-      {"xterm-256color", "truecolor", nullptr, Colours::Direct},
-      {"xterm-256color", nullptr, "1", Colours::None},
+      {"rxvt-unicode-256color", nullptr, nullptr, Colours::Sixteen, true},
+      {"xterm-256color", "truecolor", nullptr, Colours::Direct, true},
+      {"xterm-256color", nullptr, "1", Colours::None, true},
   };
   for (const DepthCase& c : cases) {
     host::Capabilities caps = terminal_entry::Load(c.term);
+    if (c.reported) caps = terminal_entry::Reported(caps);
     host::ApplyEnvironment(caps, c.noColor, c.colorTerm, true);
     EXPECT_EQ(host::ColoursOf(caps), c.expected) << c.term;
   }

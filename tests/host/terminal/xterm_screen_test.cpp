@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/terminal/capabilities.h"
+#include "host/terminal/manual_facts.h"
 #include "pc/cp437.h"
 #include "pc/vga_palette.h"
 #include "png_file.h"
@@ -90,6 +91,18 @@ const char* const kColourNames[16] = {"black", "blue", "green", "cyan", "red", "
                                       "dark grey", "light blue", "light green", "light cyan", "light red",
                                       "light magenta", "yellow", "white"};
 
+// What xterm says of itself (xterm -version: "XTerm(379)"), as it answers
+// the program's XTVERSION.
+std::string XtermVersion() {
+  std::string version;
+  if (FILE* p = popen("xterm -version 2>/dev/null", "r")) {
+    char line[128];
+    if (std::fgets(line, sizeof line, p) != nullptr) version = line;
+    pclose(p);
+  }
+  return version.substr(0, version.find_first_of("\r\n"));
+}
+
 class XtermScreen : public ::testing::TestWithParam<Terminal> {
  protected:
   void SetUp() override {
@@ -106,8 +119,12 @@ class XtermScreen : public ::testing::TestWithParam<Terminal> {
       fs::copy_file(fs::path(TORVA_STATION_DIR) / program, station_ / program);
 
     const Terminal t = GetParam();
+    // The record as the program has it once xterm answered: its version's
+    // facts, and its colours reported (xterm answers OSC 4 ; n ; ?).
     caps_ = terminal_entry::Load(t.term);
     host::ApplyEnvironment(caps_, nullptr, t.colorterm, true);
+    host::AddVersionFacts(caps_, XtermVersion());
+    caps_ = terminal_entry::Reported(caps_);
     std::vector<std::string> env;
     if (*t.colorterm) env.push_back(std::string("COLORTERM=") + t.colorterm);
     try {
