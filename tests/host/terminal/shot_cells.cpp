@@ -107,9 +107,49 @@ std::uint32_t Middle(const xterm::Picture& shot, const Grid& grid, int row, int 
   return shot.At(grid.x + col * grid.cellWidth + grid.cellWidth / 2, grid.y + row * grid.cellHeight + grid.cellHeight / 2);
 }
 
-Verdict Judge(const xterm::Picture& shot, const xterm::Picture& reference, const Grid& grid, const std::uint8_t* cells,
+namespace {
+
+// One cell against one reference's picture of it.
+struct CellCheck {
+  bool wrong = false, glyph = false, colour = false;
+  int astray = 0;
+  std::uint32_t shownFg = 0, shownBg = 0;
+};
+CellCheck Check(const Cell& cell, const Ink& ink, std::uint32_t fg, std::uint32_t bg, int allowed) {
+  // Each pixel as much of the foreground as the reference's pixel has of
+  // its own (shades some terminals draw as a blend, anti-aliased edges).
+  std::vector<double> coverage;
+  int bad = 0;
+  for (std::size_t i = 0; i < cell.shown.size(); ++i) {
+    coverage.push_back(Coverage(cell.reference[i], ink.background, ink.foreground));
+    bad += Distance(cell.shown[i], Mix(bg, fg, coverage.back())) > kTolerance;
+  }
+  CellCheck check;
+  if (bad <= allowed) return check;
+  // Wrong: in the colours, where the ground or the glyph's ink is not the
+  // VGA's, and in the glyph, where the shown pixels cover other places.
+  check.wrong = true;
+  std::vector<std::uint32_t> ground, inked;
+  for (std::size_t i = 0; i < cell.shown.size(); ++i)
+    if (coverage[i] < 0.25) ground.push_back(cell.shown[i]);
+  check.shownBg = ground.empty() ? bg : MostCommon(ground);
+  for (std::uint32_t p : cell.shown)
+    if (Distance(p, check.shownBg) > 2 * kTolerance) inked.push_back(p);
+  check.shownFg = inked.empty() ? fg : MostCommon(inked);
+  const bool unlike = check.shownFg != check.shownBg;
+  for (std::size_t i = 0; i < cell.shown.size(); ++i)
+    check.astray += std::abs(Coverage(cell.shown[i], unlike ? check.shownBg : bg, unlike ? check.shownFg : fg) -
+                             coverage[i]) > 0.5;
+  check.glyph = check.astray > allowed;
+  check.colour = !Near(check.shownBg, bg) || !Near(check.shownFg, fg) || !check.glyph;
+  return check;
+}
+
+}  // namespace
+
+Verdict Judge(const xterm::Picture& shot, const References& references, const Grid& grid, const std::uint8_t* cells,
               int skipRow, int skipCol) {
-  const Ink ink = ReferenceInk(reference, grid);
+  const Ink ink = ReferenceInk(references.together, grid);
   const int area = grid.cellWidth * grid.cellHeight, allowed = std::max(2, area / 16);
   Verdict verdict;
   std::ostringstream first;
@@ -118,37 +158,14 @@ Verdict Judge(const xterm::Picture& shot, const xterm::Picture& reference, const
       if (row == skipRow && col == skipCol) continue;
       const std::uint8_t attr = cells[(row * 80 + col) * 2 + 1];
       const std::uint32_t fg = vga::kPalette[attr & 15], bg = vga::kPalette[attr >> 4 & 7];
-      const Cell cell = Pixels(shot, reference, grid, row, col);
-      // Each pixel as much of the foreground as the reference's pixel has of
-      // its own (shades some terminals draw as a blend, anti-aliased edges).
-      std::vector<double> coverage;
-      int bad = 0;
-      for (std::size_t i = 0; i < cell.shown.size(); ++i) {
-        coverage.push_back(Coverage(cell.reference[i], ink.background, ink.foreground));
-        bad += Distance(cell.shown[i], Mix(bg, fg, coverage.back())) > kTolerance;
-      }
-      if (bad <= allowed) continue;
-      // Wrong: in the colours, where the ground or the glyph's ink is not the
-      // VGA's, and in the glyph, where the shown pixels cover other places.
-      std::vector<std::uint32_t> ground, inked;
-      for (std::size_t i = 0; i < cell.shown.size(); ++i)
-        if (coverage[i] < 0.25) ground.push_back(cell.shown[i]);
-      const std::uint32_t shownBg = ground.empty() ? bg : MostCommon(ground);
-      for (std::uint32_t p : cell.shown)
-        if (Distance(p, shownBg) > 2 * kTolerance) inked.push_back(p);
-      const std::uint32_t shownFg = inked.empty() ? fg : MostCommon(inked);
-      const bool unlike = shownFg != shownBg;
-      int astray = 0;
-      for (std::size_t i = 0; i < cell.shown.size(); ++i)
-        astray += std::abs(Coverage(cell.shown[i], unlike ? shownBg : bg, unlike ? shownFg : fg) - coverage[i]) > 0.5;
-      const bool glyphWrong = astray > allowed;
-      const bool colourWrong = !Near(shownBg, bg) || !Near(shownFg, fg) || !glyphWrong;
-      verdict.glyphs += glyphWrong;
-      verdict.colours += colourWrong;
+      const CellCheck check = Check(Pixels(shot, references.together, grid, row, col), ink, fg, bg, allowed);
+      if (!check.wrong || !Check(Pixels(shot, references.alone, grid, row, col), ink, fg, bg, allowed).wrong) continue;
+      verdict.glyphs += check.glyph;
+      verdict.colours += check.colour;
       if (verdict.cells++ < 6)
         first << "(" << row << "," << col << ") char " << int(cells[(row * 80 + col) * 2]) << " attr " << int(attr) << ": "
-              << (glyphWrong ? std::to_string(astray) + " pixels unlike the glyph; " : "") << "shown " << Hex(shownFg)
-              << " on " << Hex(shownBg) << ", VGA " << Hex(fg) << " on " << Hex(bg) << "\n";
+              << (check.glyph ? std::to_string(check.astray) + " pixels unlike the glyph; " : "") << "shown "
+              << Hex(check.shownFg) << " on " << Hex(check.shownBg) << ", VGA " << Hex(fg) << " on " << Hex(bg) << "\n";
     }
   }
   verdict.first = first.str();

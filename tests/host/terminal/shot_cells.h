@@ -33,9 +33,15 @@ struct Verdict {
   std::string first;  // the first few, described
 };
 inline constexpr int kTolerance = 24;
+// The terminal's pictures of the right glyphs: all at once, and each column
+// shown alone (without what its neighbours' glyphs spill into it). A cell
+// is right where it matches either.
+struct References {
+  xterm::Picture together, alone;
+};
 // `cells` is the page's 4000 bytes; the cell at (skipRow, skipCol), the
 // cursor's, is left out (-1: none).
-Verdict Judge(const xterm::Picture& shot, const xterm::Picture& reference, const Grid& grid, const std::uint8_t* cells,
+Verdict Judge(const xterm::Picture& shot, const References& references, const Grid& grid, const std::uint8_t* cells,
               int skipRow, int skipCol);
 
 }  // namespace shot_cells

@@ -3,8 +3,9 @@
 # (or the multiplexer's) program, it shows what the test photographs and
 # reads back what only the inside of the terminal can tell.
 #   terminal_matrix_driver.sh DIR STATION DEMO_DIR
-# It paints a field of red blanks (where the cells lie), each reference page
-# the test wrote (DIR/ref-NAME, bytes to show as they stand), then runs the
+# It paints a field of red blanks (where the cells lie), each reference the
+# test wrote (DIR/NAME for each NAME in DIR/refs, bytes to show as they
+# stand), then runs the
 # launcher in STATION and the demo in DEMO_DIR, the demo on the date of the
 # headless front's shot (its calendar shows the month). Before the first and after
 # each it records the terminal's state as DIR/state-NAME-*: modes (the
@@ -67,9 +68,9 @@ printf '%s\n%s\n' "$TERM" "${COLORTERM-}" >"$dir/env"
 stty size >"$dir/size"
 field 41
 step field
-for page in menu about setup demo; do
-  cat "$dir/ref-$page"
-  step "ref-$page"
+for ref in $(cat "$dir/refs"); do
+  cat "$dir/$ref"
+  step "$ref"
 done
 printf '\033[m\033[H\033[2J\033[?25h'
 state before

@@ -5,8 +5,8 @@
 // before (its sixteen colours read from swatches, the modes by DECRQM, input
 // that came unasked). One terminal, one X server, one run of the programs;
 // the shell's part is terminal_matrix_driver.sh. Each test prints its row of
-// the matrix, a line starting "matrix:", and keeps the shots it judged in
-// the build tree's terminal-shots/.
+// the matrix, a line starting "matrix:", and keeps the shots it judged and
+// their references in the build tree's terminal-shots/.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -164,17 +164,29 @@ Page ReadPage(const fs::path& file) {
 
 // The page's glyphs (or stand-ins) as the terminal must show them, in its
 // default colours and normal intensity (a VGA shows bright colours in the
-// same glyphs); blanks where nothing shows.
-std::string ReferenceBytes(const Page& page, const host::Capabilities& caps) {
+// same glyphs); blanks where nothing shows. With `parity` 0 or 1 only the
+// even or the odd columns: a glyph that spills into its neighbour's cell
+// (pterm's half blocks do) is then seen without the spill.
+std::string ReferenceBytes(const Page& page, const host::Capabilities& caps, int parity = -1) {
   std::string out = "\x1b[?25l\x1b[H\x1b[2J";
   for (int row = 0; row < 25; ++row) {
     out += "\x1b[" + std::to_string(row + 1) + ";1H";
     for (int col = 0; col < 80; ++col) {
       const std::uint8_t ch = page.Cells()[(row * 80 + col) * 2], attr = page.Cells()[(row * 80 + col) * 2 + 1];
-      cp437::AppendUtf8(out, (attr & 15) == (attr >> 4 & 7) ? U' ' : shown_cells::ColourGlyph(ch, attr, caps));
+      const bool blank = (attr & 15) == (attr >> 4 & 7) || (parity >= 0 && col % 2 != parity);
+      cp437::AppendUtf8(out, blank ? U' ' : shown_cells::ColourGlyph(ch, attr, caps));
     }
   }
   return out + "\x1b[m";
+}
+
+// Each column from the shot that showed it alone.
+xterm::Picture Interleaved(const xterm::Picture& even, const xterm::Picture& odd, const shot_cells::Grid& grid) {
+  xterm::Picture both = even;
+  for (int y = 0; y < both.height; ++y)
+    for (int x = grid.x; x < grid.x + 80 * grid.cellWidth; ++x)
+      if ((x - grid.x) / grid.cellWidth % 2 == 1) both.rgb[static_cast<std::size_t>(y * both.width + x)] = odd.At(x, y);
+  return both;
 }
 
 // The terminal's state as the driver read it: its colours from the
@@ -281,7 +293,7 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
   // showed since it changed from `before`, once a second and a half brought
   // no fewer (blinking text changes the picture back and forth), or at the
   // deadline.
-  shot_cells::Verdict Await(const Page& page, const xterm::Picture& reference, xterm::Picture& shot,
+  shot_cells::Verdict Await(const Page& page, const shot_cells::References& reference, xterm::Picture& shot,
                             const xterm::Picture& before) {
     const auto deadline = Clock::now() + 20s;
     shot_cells::Verdict best;
@@ -374,16 +386,27 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   row << "matrix: " << GetParam().name << " TERM=" << term << (colorterm.empty() ? "" : " COLORTERM=" + colorterm);
 
   std::map<std::string, Page> pages;
-  std::map<std::string, xterm::Picture> references;
-  for (const char* name : {"menu", "about", "setup", "demo"}) {
-    pages[name] = ReadPage(work_ / "pages" / (std::string(name == std::string("menu") ? "torvadesk" : name) + ".cells"));
-    std::ofstream(work_ / ("ref-" + std::string(name)), std::ios::binary) << ReferenceBytes(pages[name], caps);
+  std::ofstream refs(work_ / "refs");
+  for (const std::string name : {"menu", "about", "setup", "demo"}) {
+    pages[name] = ReadPage(work_ / "pages" / ((name == "menu" ? "torvadesk" : name) + ".cells"));
+    for (int parity : {-1, 0, 1}) {
+      const std::string ref = "ref-" + name + (parity < 0 ? "" : parity == 0 ? "-even" : "-odd");
+      std::ofstream(work_ / ref, std::ios::binary) << ReferenceBytes(pages[name], caps, parity);
+      refs << ref << "\n";
+    }
   }
+  refs.close();
+  std::map<std::string, shot_cells::References> references;
   std::string step = "field";
-  for (const char* name : {"menu", "about", "setup", "demo"}) {
-    Next(step);
-    step = std::string("ref-") + name;
-    references[name] = Reach(step);
+  for (const std::string name : {"menu", "about", "setup", "demo"}) {
+    std::map<std::string, xterm::Picture> taken;
+    for (const char* part : {"", "-even", "-odd"}) {
+      Next(step);
+      step = "ref-" + name + part;
+      taken[part] = Reach(step);
+    }
+    Keep(taken[""], "ref-" + name);
+    references[name] = {taken[""], Interleaved(taken["-even"], taken["-odd"], grid_)};
   }
   Next(step);
   xterm::Picture seen = Reach("state-before");
