@@ -290,7 +290,14 @@ std::string Session::Xwd() const {
   int status = -1;
   X({"xwd", "-silent", "-nobdrs", "-id", window_, "-out", xwd}, &status);
   std::string shot = ReadAll(xwd);
-  if (status != 0 || shot.empty()) throw std::runtime_error("xwd failed: " + Log());
+  if (status != 0 || shot.empty()) {
+    // A terminal that ended (or crashed) took its window along.
+    siginfo_t info{};
+    const bool ended = waitid(P_PID, static_cast<id_t>(terminal_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+    throw std::runtime_error(std::string("xwd failed") + (ended ? ": the terminal has ended, status " + std::to_string(info.si_status) +
+                                                                      (info.si_code == CLD_EXITED ? "" : " (a signal)")
+                                                                : "") + ": " + Log());
+  }
   return shot;
 }
 
