@@ -33,12 +33,6 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Starts argv[0] from PATH with the environment given, stdin from /dev/null,
 // stdout and stderr into `log`, and `keep` (when not -1) as its fd 3.
 pid_t Spawn(const std::vector<std::string>& argv, char* const* envp, const std::string& log, int keep = -1) {
@@ -151,8 +145,8 @@ Session::Session(const Emulator& emulator, const std::string& command, const std
   // The program's own variables go on its command line: xterm drops
   // COLORTERM from the environment it hands on, and terminals set their own.
   std::string program = "exec env";
-  for (const std::string& v : env) program += " " + Quote(v);
-  program = "cd " + Quote(dir) + " && " + program + " " + command;
+  for (const std::string& v : env) program += " " + tmux::Quote(v);
+  program = "cd " + tmux::Quote(dir) + " && " + program + " " + command;
   // Servers started at the same time can take the same display's abstract
   // socket, and a terminal then reaches another's server: a new server then.
   for (int attempt = 0; attempt < 3 && window_.empty(); ++attempt) Start(emulator, program);
@@ -189,7 +183,7 @@ void Session::Start(const Emulator& emulator, const std::string& program) {
     for (std::size_t at; (at = arg.find("@DIR@")) != std::string::npos;) arg.replace(at, 5, dir_);
     argv.push_back(arg);
   }
-  if (emulator.commandAsOneString) argv.push_back("sh -c " + Quote(program));
+  if (emulator.commandAsOneString) argv.push_back("sh -c " + tmux::Quote(program));
   else argv.insert(argv.end(), {"sh", "-c", program});
   terminal_ = Spawn(argv, envp.data(), dir_ + "/terminal.log");
 

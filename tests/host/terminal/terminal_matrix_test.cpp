@@ -38,12 +38,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -68,26 +62,26 @@ std::string TmuxModes(const std::string& id) {
            {"1000", "mouse_standard_flag"}, {"1002", "mouse_button_flag"}, {"1003", "mouse_all_flag"},
            {"1006", "mouse_sgr_flag"}})
     format += std::string("\x1b[?") + mode + ";#{?" + flag + ",1,2}$y";
-  return "tmux -L " + id + " display-message -p " + Quote(format);
+  return "tmux -L " + id + " display-message -p " + tmux::Quote(format);
 }
 
 const Layer kTmux = {
     [](const std::string& command, const std::string& id, const std::string& work) {
       // No status line: the pane has the window's 25 rows.
       std::ofstream(work + "/tmux.conf") << "set-option -g status off\n";
-      return "exec tmux -L " + id + " -f " + work + "/tmux.conf new-session " + Quote(command);
+      return "exec tmux -L " + id + " -f " + work + "/tmux.conf new-session " + tmux::Quote(command);
     },
     [](const std::string& id, const std::string&) { return "tmux -L " + id + " kill-server"; }, TmuxModes};
 const Layer kScreen = {
     [](const std::string& command, const std::string& id, const std::string&) {
-      return "exec screen -S " + id + " -c /dev/null sh -c " + Quote(command);
+      return "exec screen -S " + id + " -c /dev/null sh -c " + tmux::Quote(command);
     },
     [](const std::string& id, const std::string&) { return "screen -S " + id + " -X quit"; }, nullptr};
 // mosh-server and mosh-client on the loopback, as mosh's own script would
 // start them over ssh; the server ends a minute after losing its client.
 const Layer kMosh = {
     [](const std::string& command, const std::string&, const std::string& work) {
-      return "out=$(MOSH_SERVER_NETWORK_TMOUT=60 mosh-server new -i 127.0.0.1 -- sh -c " + Quote(command) + " 2>" + work +
+      return "out=$(MOSH_SERVER_NETWORK_TMOUT=60 mosh-server new -i 127.0.0.1 -- sh -c " + tmux::Quote(command) + " 2>" + work +
              "/mosh-server.log); sed -n 's/.*pid = \\([0-9]*\\).*/\\1/p' " + work + "/mosh-server.log >" + work +
              "/mosh.pid; set -- $(printf '%s\\n' \"$out\" | sed -n 's/^MOSH CONNECT //p'); MOSH_KEY=$2 exec mosh-client "
              "127.0.0.1 $1";
@@ -238,10 +232,10 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     for (const char* name : {"CONFIG.EXE", "SETUP.EXE", "TORVA.EXE"})
       std::ofstream(work_ / "demo" / name, std::ios::binary) << std::string(16, '\0');
 
-    std::string command = "sh " + Quote(MATRIX_DRIVER) + " " + Quote(work_.string()) + " " +
-                          Quote((work_ / "station").string()) + " " + Quote((work_ / "demo").string());
+    std::string command = "sh " + tmux::Quote(MATRIX_DRIVER) + " " + tmux::Quote(work_.string()) + " " +
+                          tmux::Quote((work_ / "station").string()) + " " + tmux::Quote((work_ / "demo").string());
     if (*GetParam().term) command = "TERM=" + std::string(GetParam().term) + " " + command;
-    if (GetParam().layer != nullptr) command = "sh -c " + Quote(GetParam().layer->wrap(command, id_, work_.string()));
+    if (GetParam().layer != nullptr) command = "sh -c " + tmux::Quote(GetParam().layer->wrap(command, id_, work_.string()));
     try {
       session_ = std::make_unique<xterm::Session>(GetParam().emulator, command, work_.string());
     } catch (const xterm::NoServer& e) {
