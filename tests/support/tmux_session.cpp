@@ -21,15 +21,15 @@ extern char** environ;
 namespace tmux {
 namespace {
 
+std::atomic<int> sessions{0};
+
+}  // namespace
+
 std::string Quote(const std::string& s) {
   std::string out = "'";
   for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
-
-std::atomic<int> sessions{0};
-
-}  // namespace
 
 std::string RunCapture(const std::vector<std::string>& argv, int* status) {
   int out[2];

@@ -54,6 +54,9 @@ class Session {
   std::string name_;
 };
 
+// `s` quoted for sh as one word.
+std::string Quote(const std::string& s);
+
 // Runs a program with arguments (no shell) and returns what it wrote on stdout.
 std::string RunCapture(const std::vector<std::string>& argv, int* status = nullptr);
 

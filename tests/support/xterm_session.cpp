@@ -33,12 +33,6 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Starts argv[0] from PATH with the environment given, stdin from /dev/null,
 // stdout and stderr into `log`, and `keep` (when not -1) as its fd 3.
 pid_t Spawn(const std::vector<std::string>& argv, char* const* envp, const std::string& log, int keep = -1) {
@@ -76,43 +70,92 @@ std::string ReadDisplay(int fd) {
   return ":" + text.substr(0, end);
 }
 
+// An X window dump as xwd writes it: a header of big-endian 32-bit fields,
+// the window's name, the colour map, then the pixels in the server's byte
+// order, taken apart by the header's masks.
+Picture ReadXwd(const std::string& file) {
+  auto field = [&](std::size_t i) {
+    if (file.size() < (i + 1) * 4) throw std::runtime_error("xwd's file is cut short");
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<std::uint8_t>(file[i * 4 + k]);
+    return v;
+  };
+  const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
+                      bitsPerPixel = field(11), bytesPerLine = field(12), masks[3] = {field(14), field(15), field(16)},
+                      colours = field(19);
+  if (bitsPerPixel != 32 && bitsPerPixel != 24) throw std::runtime_error("xwd: " + std::to_string(bitsPerPixel) + " bits a pixel");
+  const std::size_t start = headerSize + colours * 12u, bytes = bitsPerPixel / 8;
+  if (file.size() < start + static_cast<std::size_t>(height) * bytesPerLine) throw std::runtime_error("xwd's pixels are cut short");
+  Picture picture{static_cast<int>(width), static_cast<int>(height), {}};
+  picture.rgb.reserve(static_cast<std::size_t>(width) * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const char* p = file.data() + start + y * bytesPerLine + x * bytes;
+      std::uint32_t v = 0;
+      for (std::size_t k = 0; k < bytes; ++k)
+        v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[k])) << (8 * (byteOrder == 0 ? k : bytes - 1 - k));
+      std::uint32_t rgb = 0;
+      for (std::uint32_t mask : masks) {
+        const int shift = mask == 0 ? 0 : __builtin_ctz(mask);
+        rgb = rgb << 8 | ((v & mask) >> shift & 0xFF);
+      }
+      picture.rgb.push_back(rgb);
+    }
+  }
+  return picture;
+}
+
 std::size_t FormFeeds(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\f')); }
 
 }  // namespace
 
-std::string Missing() {
+std::string Missing(const std::vector<std::string>& extra) {
+  std::vector<std::string> tools = {"Xvfb", "xterm", "xdotool", "xwd", "convert"};
+  tools.insert(tools.end(), extra.begin(), extra.end());
   std::string missing;
   const char* path = std::getenv("PATH");
-  for (const char* tool : {"Xvfb", "xterm", "xdotool", "xwd", "convert"}) {
+  for (const std::string& tool : tools) {
     bool found = false;
     std::istringstream dirs(path != nullptr ? path : "");
     for (std::string dir; !found && std::getline(dirs, dir, ':');)
       found = !dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0;
-    if (!found) missing += std::string(missing.empty() ? "" : ", ") + tool;
+    if (!found) missing += (missing.empty() ? "" : ", ") + tool;
   }
   return missing;
 }
 
-Session::Session(const std::string& command, const std::string& dir, const std::string& term,
+Emulator Xterm(const std::string& term) {
+  return {{"xterm", "-tn", term, "-geometry", "80x25+0+0", "-b", "0", "-xrm", "*printerCommand: cat >> @DIR@/print.txt",
+           "-xrm", "*printAttributes: 2", "-xrm", "*VT100.translations: #override <Key>F20: print(FormFeed)", "-e"},
+          "xterm", {}, false};
+}
+
+Session::Session(const Emulator& emulator, const std::string& command, const std::string& dir,
                  const std::vector<std::string>& env) {
   char pattern[] = "/tmp/torva-xterm-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary directory");
   dir_ = pattern;
-  fs::create_directory(dir_ + "/home");
+  fs::create_directories(dir_ + "/home/.config/fontconfig");
+  // Glyphs drawn without anti-aliasing, where the terminal leaves that to
+  // fontconfig: each pixel of a cell then shows its foreground or its
+  // background, as a VGA draws it.
+  std::ofstream(dir_ + "/home/.config/fontconfig/fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><match target=\"font\">"
+         "<edit name=\"antialias\" mode=\"assign\"><bool>false</bool></edit></match></fontconfig>\n";
   // The program's own variables go on its command line: xterm drops
-  // COLORTERM from the environment it hands on.
+  // COLORTERM from the environment it hands on, and terminals set their own.
   std::string program = "exec env";
-  for (const std::string& v : env) program += " " + Quote(v);
-  program = "cd " + Quote(dir) + " && " + program + " " + command;
+  for (const std::string& v : env) program += " " + tmux::Quote(v);
+  program = "cd " + tmux::Quote(dir) + " && " + program + " " + command;
   // Servers started at the same time can take the same display's abstract
-  // socket, and an xterm then reaches another's server: a new server then.
-  for (int attempt = 0; attempt < 3 && window_.empty(); ++attempt) Start(program, term);
-  if (window_.empty()) throw std::runtime_error("xterm showed no window: " + Log());
+  // socket, and a terminal then reaches another's server: a new server then.
+  for (int attempt = 0; attempt < 3 && window_.empty(); ++attempt) Start(emulator, program);
+  if (window_.empty()) throw std::runtime_error(emulator.argv.at(0) + " showed no window: " + Log());
   // Keys go to the focus, and no pointer motion reaches the program.
   X({"xdotool", "windowfocus", "--sync", window_});
 }
 
-void Session::Start(const std::string& program, const std::string& term) {
+void Session::Start(const Emulator& emulator, const std::string& program) {
   // The write end stays open across exec, whichever number it has.
   int ready[2];
   if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
@@ -132,31 +175,36 @@ void Session::Start(const std::string& program, const std::string& term) {
   std::vector<std::string> vars = {"DISPLAY=" + display_, "HOME=" + dir_ + "/home",
                                    std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"), "LC_ALL=C.UTF-8"};
   std::vector<char*> envp;
+  vars.insert(vars.end(), emulator.env.begin(), emulator.env.end());
   for (std::string& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
-  xterm_ = Spawn({"xterm", "-tn", term, "-geometry", "80x25+0+0", "-b", "0",
-                  "-xrm", "*printerCommand: cat >> " + dir_ + "/print.txt", "-xrm", "*printAttributes: 2",
-                  "-xrm", "*VT100.translations: #override <Key>F20: print(FormFeed)", "-e", "sh", "-c", program},
-                 envp.data(), dir_ + "/xterm.log");
+  std::vector<std::string> argv;
+  for (std::string arg : emulator.argv) {
+    for (std::size_t at; (at = arg.find("@DIR@")) != std::string::npos;) arg.replace(at, 5, dir_);
+    argv.push_back(arg);
+  }
+  if (emulator.commandAsOneString) argv.push_back("sh -c " + tmux::Quote(program));
+  else argv.insert(argv.end(), {"sh", "-c", program});
+  terminal_ = Spawn(argv, envp.data(), dir_ + "/terminal.log");
 
   const auto deadline = Clock::now() + 15s;
   while (window_.empty() && Clock::now() < deadline) {
-    if (waitpid(xterm_, nullptr, WNOHANG) == xterm_) {
-      xterm_ = -1;
+    if (waitpid(terminal_, nullptr, WNOHANG) == terminal_) {
+      terminal_ = -1;
       break;
     }
-    std::istringstream ids(X({"xdotool", "search", "--onlyvisible", "--class", "xterm"}));
+    std::istringstream ids(X({"xdotool", "search", "--onlyvisible", "--class", emulator.windowClass}));
     ids >> window_;
     if (window_.empty()) std::this_thread::sleep_for(20ms);
   }
   if (window_.empty()) {
-    Stop(xterm_);
+    Stop(terminal_);
     Stop(server_);
   }
 }
 
 Session::~Session() {
-  Stop(xterm_);
+  Stop(terminal_);
   Stop(server_);
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
@@ -187,6 +235,8 @@ void Session::Keys(const std::vector<std::string>& names) {
   args.insert(args.end(), names.begin(), names.end());
   X(args);
 }
+
+void Session::Type(const std::string& text) { X({"xdotool", "type", "--delay", "30", text}); }
 
 std::string Session::Print() {
   const std::string file = dir_ + "/print.txt";
@@ -229,25 +279,39 @@ bool Session::WaitForPage(const std::function<bool(const std::string&)>& conditi
   }
 }
 
-void Session::Screenshot(const std::string& pngPath) {
+std::string Session::Xwd() const {
   const std::string xwd = dir_ + "/shot.xwd";
+  int status = -1;
+  X({"xwd", "-silent", "-nobdrs", "-id", window_, "-out", xwd}, &status);
+  std::string shot = ReadAll(xwd);
+  if (status != 0 || shot.empty()) {
+    // A terminal that ended (or crashed) took its window along.
+    siginfo_t info{};
+    const bool ended = waitid(P_PID, static_cast<id_t>(terminal_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+    throw std::runtime_error(std::string("xwd failed") + (ended ? ": the terminal has ended, status " + std::to_string(info.si_status) +
+                                                                      (info.si_code == CLD_EXITED ? "" : " (a signal)")
+                                                                : "") + ": " + Log());
+  }
+  return shot;
+}
+
+void Session::Screenshot(const std::string& pngPath) {
   std::string last;
   const auto deadline = Clock::now() + 5s;
   for (;;) {
-    int status = -1;
-    X({"xwd", "-silent", "-nobdrs", "-id", window_, "-out", xwd}, &status);
-    const std::string shot = ReadAll(xwd);
-    if (status != 0 || shot.empty()) throw std::runtime_error("xwd failed: " + Log());
+    const std::string shot = Xwd();
     if (shot == last) break;
-    if (Clock::now() > deadline) throw std::runtime_error("xterm's window kept changing");
+    if (Clock::now() > deadline) throw std::runtime_error("the terminal's window kept changing");
     last = shot;
     std::this_thread::sleep_for(20ms);
   }
   int status = -1;
-  tmux::RunCapture({"convert", "xwd:" + xwd, "png:" + pngPath}, &status);
+  tmux::RunCapture({"convert", "xwd:" + dir_ + "/shot.xwd", "png:" + pngPath}, &status);
   if (status != 0) throw std::runtime_error("convert could not turn the screenshot into " + pngPath);
 }
 
-std::string Session::Log() const { return ReadAll(dir_ + "/xterm.log") + ReadAll(dir_ + "/server.log"); }
+Picture Session::Grab() const { return ReadXwd(Xwd()); }
+
+std::string Session::Log() const { return ReadAll(dir_ + "/terminal.log") + ReadAll(dir_ + "/server.log"); }
 
 }  // namespace xterm

@@ -5,6 +5,11 @@
 // pictures_<build> scenes      writes this build's part of the recording on
 //                              standard output, for the build that runs it
 //                              as a child
+// pictures_<build> cells DIR   writes each shot's screen into DIR as
+//                              NAME.cells: the 4000 bytes of its cells, then
+//                              the cursor's row, column and shape (low byte
+//                              first), for tests that need the screens of
+//                              both builds at once
 // The fonts are the console fonts the build found (TORVA_PICTURE_FONTS,
 // separated by colons).
 #include <cstdio>
@@ -65,6 +70,14 @@ bool Recording(const std::string& mode, const std::filesystem::path& dir, const 
   return false;
 }
 
+void WriteCells(const std::string& path, const Screen& screen) {
+  std::ofstream out(path, std::ios::binary);
+  for (std::size_t i = 0; i < 4000; ++i) out.put(static_cast<char>(screen.cells[i]));
+  for (int byte : {screen.cursorRow, screen.cursorCol, screen.cursorShape & 0xFF, screen.cursorShape >> 8})
+    out.put(static_cast<char>(byte));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace
 
 }  // namespace pictures
@@ -81,8 +94,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if ((mode != "write" && mode != "check") || argc != 3) {
-    std::fprintf(stderr, "usage: %s write|check DIR, or %s scenes\n", argv[0], argv[0]);
+  if ((mode != "write" && mode != "check" && mode != "cells") || argc != 3) {
+    std::fprintf(stderr, "usage: %s write|check|cells DIR, or %s scenes\n", argv[0], argv[0]);
     return 2;
   }
   const std::filesystem::path dir = std::filesystem::absolute(argv[2]);
@@ -90,7 +103,12 @@ int main(int argc, char** argv) {
   try {
     const std::vector<ConsoleFont> fonts = LoadFonts();
     for (const Shot& shot : Shots()) {
-      const Pixels drawn = DrawScreen(TakeInEmptyDirectory(shot), fonts);
+      const Screen screen = TakeInEmptyDirectory(shot);
+      if (mode == "cells") {
+        WriteCells((dir / std::filesystem::path(shot.file).stem()).string() + ".cells", screen);
+        continue;
+      }
+      const Pixels drawn = DrawScreen(screen, fonts);
       const std::string path = (dir / shot.file).string();
       if (mode == "write") {
         WritePng(path, drawn);
@@ -104,7 +122,7 @@ int main(int argc, char** argv) {
         ++failures;
       }
     }
-    if (!Recording(mode, dir, fonts)) ++failures;
+    if (mode != "cells" && !Recording(mode, dir, fonts)) ++failures;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;

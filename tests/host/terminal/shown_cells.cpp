@@ -106,6 +106,12 @@ std::string Describe(const TermCell& t) {
 
 }  // namespace
 
+char32_t ColourGlyph(std::uint8_t ch, std::uint8_t attr, const host::Capabilities& caps) {
+  const Expected e = Expect(ch, attr, false, caps);
+  const bool standIn = e.ch != U' ' && (!caps.utf8 || caps.glyphMissing[ch]);
+  return standIn ? static_cast<char32_t>(static_cast<unsigned char>(cp437::kAsciiStandIn[ch])) : e.ch;
+}
+
 std::string CellMismatch(const TermCell& t, std::uint8_t ch, std::uint8_t attr, bool mono,
                          const host::Capabilities& caps) {
   const Expected e = Expect(ch, attr, mono, caps);

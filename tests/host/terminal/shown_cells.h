@@ -16,6 +16,10 @@ namespace shown_cells {
 std::string CellMismatch(const render_test::TermCell& shown, std::uint8_t ch, std::uint8_t attr, bool mono,
                          const host::Capabilities& caps);
 
+// The glyph a colour terminal must show for a page cell under the
+// capabilities: the page's, or its stand-in; ' ' for a blank.
+char32_t ColourGlyph(std::uint8_t ch, std::uint8_t attr, const host::Capabilities& caps);
+
 // Empty when the terminal shows the page (and default blanks beyond it);
 // else the first differing cells.
 std::string Mismatches(const render_test::VtermScreen& term, int termRows, int termCols, const scene::Page& page,
