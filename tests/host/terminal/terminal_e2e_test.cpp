@@ -517,6 +517,25 @@ TEST(TerminalFront, CtrlZWhereNothingCanResumeIsAKey) {
   EXPECT_EQ(s.ExitStatus(), 0);
 }
 
+// Whether a stop can be resumed is told without a look at every process:
+// under a parent of its own group (here strace, under the pane's sh, which
+// leads the session) the program reads no /proc/N/stat at all, and Ctrl-Z
+// is still a key there, its group being orphaned.
+TEST(TerminalFront, WhetherAStopCanBeResumedReadsNoOtherProcess) {
+  TempDir dir;
+  tmux::Session s("strace -f -e trace=open,openat -o " + dir / "trace" + " " + kProbe);
+  ASSERT_TRUE(s.WaitForText("READY")) << s.Screen();
+  s.Keys({"C-z", "C-c"});
+  EXPECT_EQ(KeyAfter(s, 2), Word(0x2E03));
+  s.Key("C-q");
+  ASSERT_TRUE(s.WaitFor([&] { return s.ExitStatus() != -1; })) << s.Screen();
+  std::istringstream trace(ReadFile(dir / "trace"));
+  int statsRead = 0;
+  for (std::string line; std::getline(trace, line);)
+    if (line.find("\"/proc/") != std::string::npos && line.find("/stat\"") != std::string::npos) ++statsRead;
+  EXPECT_EQ(statsRead, 0) << ReadFile(dir / "trace");
+}
+
 // Started by a shell without job control (sh -c) from one with it, the
 // program shares the process group of that sh, whose parent can resume
 // them both: Ctrl-Z stops it. (The sh stops at once, so bash may write its
