@@ -77,6 +77,7 @@ class TerminalFront final : public pc::Front {
   }
 
   void PassTime(std::int64_t micros) override {
+    input_.ProgramWaitsForTime();
     ShowOrPause();
     Deliver();
     Wait(micros, Until::Deadline);
