@@ -48,7 +48,15 @@ class Pacing {
   // again only after it, as a poll would, so this counts as one. On the PC a
   // release comes during such a pause; held back past it, a control that
   // pauses between its looks would take one click for two.
-  void ProgramWaitsForTime() { ++polls_; }
+  void ProgramWaitsForTime() {
+    ++polls_;
+    waitedForTick_ = true;
+  }
+  // The program's last look was a wait for the clock's next tick and this
+  // one is a peek: the peek answers at once. That wait was the loop's sleep;
+  // a peek that slept to the tick after it too would draw every step of a
+  // timed repeat (pause, look, pause) out by a tick.
+  bool PeekAnswersAtOnce() const { return peekAfterTick_; }
   // The program took a key out of the keyboard buffer at `now`.
   void ProgramTookKey(std::int64_t now);
 
@@ -138,6 +146,7 @@ class Pacing {
   std::int64_t nextButtonChange_ = 0;
   int polls_ = kPollsPerButtonChange;
   bool peeked_ = false, peekedAgain_ = false;  // the last looks were peeks, with nothing taken since
+  bool waitedForTick_ = false, peekAfterTick_ = false;
   std::int64_t lastGiven_ = 0;  // when the program last got an event or took a key
   // The questions asked after frames; their answers are the decoder's count.
   std::uint64_t asked_ = 0;
