@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Wake-ups and CPU of the programs while they wait, in a private tmux server:
 # the launcher, setup and the demo idle, and the demo while the mouse holds
-# its list window's right scroll arrow down (the bar repeats with pauses).
+# its list window's right scroll arrow down (the bar repeats with pauses),
+# and how long each step of that repeat took.
 #   bench/idle_wakeups.sh [station dir, default build/station] [seconds, default 5]
 # Wake-ups are voluntary context switches (/proc/PID/status); CPU is utime +
 # stime (/proc/PID/stat) over the same time.
@@ -15,8 +16,9 @@ server=""
 stop() { [ -z "$server" ] || tmux -L "$server" kill-server 2>/dev/null || true; }
 trap 'stop; rm -rf "$work"' EXIT
 
-# The demo lists the current directory: give it more files than fit.
-for i in $(seq 1 60); do : > "$work/file$i.txt"; done
+# The demo lists the current directory: give it more files than fit, in
+# columns of nine, more than a held arrow steps through.
+for i in $(seq 100 399); do : > "$work/file$i.txt"; done
 
 switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -59,3 +61,10 @@ measure "demo, idle"
 tmux -L "$server" send-keys -t S -H 1b 5b 3c 30 3b 33 39 3b 31 35 4d
 measure "demo, scroll arrow held"
 tmux -L "$server" send-keys -t S -H 1b 5b 3c 30 3b 33 39 3b 31 35 6d
+# Each step of the held arrow moves the list a column (nine files): the
+# time a step took, from the position the demo's status line gives after
+# the release (the first step comes after one pause too).
+sleep 0.5
+position=$(tmux -L "$server" capture-pane -p -t S | sed -n 's/.*Files: mouse moved, \([0-9]*\)\/.*/\1/p')
+awk -v p="${position:-1}" -v t="$seconds" \
+  'BEGIN {n = (p - 1) / 9; printf "%-28s %8d steps  %7.3f s a step\n", "demo, scroll arrow held", n, n ? t / n : 0}'

@@ -50,15 +50,40 @@ bool WriteAll(int fd, const char* bytes, std::size_t count) {
   return true;
 }
 
+// The links a chain may hold, as the kernel's own limit.
+constexpr int kMaxLinks = 40;
+
+// The kernel's rule for links in a sticky directory anyone may write to
+// (protected_symlinks), kept whatever the system's setting: such a link is
+// followed only when it is the user's or the directory owner's, so that no
+// one else can lead a save onto a file of the user's.
+bool MayFollow(const std::filesystem::path& link, const struct stat& linkStat) {
+  const std::filesystem::path parent = link.parent_path();
+  struct stat dir;
+  if (stat(parent.empty() ? "." : parent.c_str(), &dir) != 0) return false;
+  const bool shared = (dir.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || linkStat.st_uid == geteuid() || linkStat.st_uid == dir.st_uid;
+}
+
 // Where a save writes: SETUP.CFG itself, or its final target when it is a
 // symbolic link, so that the link stays a link. False (errno set) for a link
-// that leads nowhere.
+// that leads nowhere, or one of the chain that may not be followed (EACCES,
+// as the kernel's refusal).
 bool SaveTarget(std::filesystem::path& target) {
   struct stat st;
   target = kConfigFile;
-  if (lstat(kConfigFile, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+  int links = 0;
+  for (; lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++links) {
+    if (links == kMaxLinks) return errno = ELOOP, false;
+    if (!MayFollow(target, st)) return errno = EACCES, false;
+    std::error_code error;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) return errno = error.value(), false;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  if (links == 0) return true;
   std::error_code error;
-  target = std::filesystem::canonical(kConfigFile, error);
+  target = std::filesystem::canonical(target, error);
   if (error) errno = error.value();
   return !error;
 }

@@ -72,7 +72,10 @@ bool Peek(bool enhanced, std::uint16_t& key) {
       return true;
     }
     // Nothing waits: give the front its short wait, then look once more.
-    if (attempt == 0) pc::CurrentFront().WaitForInput(false);
+    if (attempt == 0) {
+      pc::internal::KeyboardLooked();
+      pc::CurrentFront().WaitForInput(false);
+    }
   }
   return false;
 }

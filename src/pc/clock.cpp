@@ -74,6 +74,8 @@ std::uint32_t ReadTimerTicks() {
 
 bool TakeClockRead() { return std::exchange(readSinceTaken, false); }
 
+void internal::KeyboardLooked() { readBefore = false; }
+
 void internal::ResetClock() {
   readBefore = false;
   readSinceTaken = true;

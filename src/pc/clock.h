@@ -35,7 +35,10 @@ std::int64_t NextTickMicros();
 // counts on it). Nothing the program can see of the clock changes within a
 // tick, so a read that finds the tick of the read before first lets the
 // front pass the time until the next one: a program that spins on the clock
-// sleeps between its readings. Reads from an interrupt handler never wait.
+// sleeps between its readings. A read after an empty peek at the keyboard
+// does not wait (the peek is the front's wait), so a timed repeat (pause,
+// look, pause) takes its own pause's ticks. Reads from an interrupt handler
+// never wait.
 std::uint32_t ReadTimerTicks();
 
 // Whether the program has read the clock (as ReadTimerTicks, not from an

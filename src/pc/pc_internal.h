@@ -15,4 +15,9 @@ void ResetClock();
 // the driver's interrupt.
 bool InInterrupt();
 
+// The program peeked at the keyboard and found nothing: its next read of the
+// clock is a look at what changed since, not a spin on it, and does not wait
+// for the next tick (ReadTimerTicks).
+void KeyboardLooked();
+
 }  // namespace pc::internal

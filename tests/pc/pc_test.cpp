@@ -315,6 +315,20 @@ TEST(Clock, ARereadInTheSameTickSleepsToTheNextOne) {
   EXPECT_EQ(s.TimePassedTo().size(), 3u);
 }
 
+// A read after an empty peek at the keyboard finds the tick as it is: the
+// peek was the front's wait, and a timed repeat (pause, look, pause) takes
+// its pause's ticks and no more. The read after that waits again.
+TEST(Clock, AReadAfterAnEmptyPeekDoesNotWait) {
+  headless::Session s;
+  const std::uint32_t first = pc::bda::DWord(pc::bda::kTimerTicks);
+  std::uint16_t key = 0;
+  EXPECT_FALSE(bios::PeekKey(key));
+  EXPECT_EQ(pc::bda::DWord(pc::bda::kTimerTicks), first);
+  EXPECT_TRUE(s.TimePassedTo().empty());
+  EXPECT_EQ(pc::bda::DWord(pc::bda::kTimerTicks), first + 1);
+  EXPECT_EQ(s.TimePassedTo().size(), 1u);
+}
+
 // A front may wait for input alone while the program has not looked at the
 // clock since the front last asked: reads by the program count, reads from
 // an interrupt handler do not.

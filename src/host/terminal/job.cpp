@@ -1,6 +1,5 @@
 #include "host/terminal/job.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,11 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <string>
 
 #include "pc/front.h"
 
@@ -23,6 +18,16 @@ namespace {
 constexpr int kChildGraceMillis = 2000;
 
 volatile sig_atomic_t running = 0;
+// This program's job holds the terminal's foreground (it was given it, or
+// found it, in the foreground of its shell): the foreground is the child's
+// while it runs and this program's when it ends, whoever had it meanwhile.
+// Not so in the background, where the shell has it.
+volatile sig_atomic_t foregroundIsOurs = 0;
+
+// How often, in the background while a child runs, this program looks
+// whether its shell gave it the foreground: a shell's `fg` of a running job
+// sends no signal. A timer tick.
+constexpr long kForegroundLookNanos = 55 * 1000 * 1000;
 
 // Gives the terminal's foreground to a process group, as a shell does: also
 // from the background, where the change would otherwise stop this program.
@@ -39,10 +44,21 @@ void GiveForeground(int terminal, pid_t group) {
 // sees the job stopped; when resumed in the foreground, hand the terminal to
 // the child again, and resume the child.
 void StopWithChild(int terminal, pid_t child) {
-  if (tcgetpgrp(terminal) == child) GiveForeground(terminal, getpgrp());
+  if (foregroundIsOurs) GiveForeground(terminal, getpgrp());
   raise(SIGTSTP);
-  if (tcgetpgrp(terminal) == getpgrp()) GiveForeground(terminal, child);
+  foregroundIsOurs = tcgetpgrp(terminal) == getpgrp();
+  if (foregroundIsOurs) GiveForeground(terminal, child);
   kill(-child, SIGCONT);
+}
+
+// In the background a tick, then the foreground goes on to the child if
+// the shell gave it to this program meanwhile.
+void LookForForeground(int terminal, pid_t child) {
+  const timespec tick{0, kForegroundLookNanos};
+  nanosleep(&tick, nullptr);
+  if (tcgetpgrp(terminal) != getpgrp()) return;
+  foregroundIsOurs = 1;
+  GiveForeground(terminal, child);
 }
 
 // In the child, between fork and exec: its own process group, and the
@@ -61,28 +77,17 @@ void StopWithChild(int terminal, pid_t child) {
   _exit(127);
 }
 
-// Waits for the child to end, stopping with it as often as it stops.
+// Waits for the child to end, stopping with it as often as it stops; in
+// the background, looking for the foreground meanwhile.
 int WaitForJob(int terminal, pid_t pid) {
-  int status = 0;
-  pid_t waited;
-  while ((waited = waitpid(pid, &status, WUNTRACED)) != pid || WIFSTOPPED(status)) {
+  for (;;) {
+    int status = 0;
+    const pid_t waited = waitpid(pid, &status, WUNTRACED | (foregroundIsOurs ? 0 : WNOHANG));
+    if (waited == pid && !WIFSTOPPED(status)) return status;
     if (waited == pid) StopWithChild(terminal, pid);
+    else if (waited == 0) LookForForeground(terminal, pid);
     else if (errno != EINTR) return -1;
   }
-  return status;
-}
-
-// The process group and session of a /proc entry's process, and its parent.
-struct ProcessIds {
-  pid_t parent = 0, group = 0, session = 0;
-};
-bool ReadIds(const char* pid, ProcessIds& ids) {
-  std::ifstream in(std::string("/proc/") + pid + "/stat");
-  std::string stat;
-  std::getline(in, stat);
-  const std::size_t close = stat.rfind(')');
-  return close != std::string::npos &&
-         std::sscanf(stat.c_str() + close + 1, " %*c %d %d %d", &ids.parent, &ids.group, &ids.session) == 3;
 }
 
 // A process whose parent is in another process group of this session keeps
@@ -101,6 +106,7 @@ int Run(const char* program, int terminal) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
   const bool foreground = ForegroundOf(terminal) == Foreground::Ours;
+  foregroundIsOurs = foreground;
   // No signal handler runs before the child is known.
   sigset_t all, previous;
   sigfillset(&all);
@@ -125,7 +131,9 @@ int Run(const char* program, int terminal) {
   close(report[0]);
   const int status = WaitForJob(terminal, pid);
   running = 0;
-  if (tcgetpgrp(terminal) == pid) GiveForeground(terminal, getpgrp());
+  // As a shell after a job: the child may have left the foreground to a
+  // group of its own that is gone now.
+  if (foregroundIsOurs) GiveForeground(terminal, getpgrp());
   if (status < 0) return -1;
   if (got == static_cast<ssize_t>(sizeof error)) {
     errno = error;
@@ -149,7 +157,7 @@ void EndRunning(int terminal, int sig) {
     const timespec pause{0, 10 * 1000 * 1000};
     nanosleep(&pause, nullptr);
   }
-  if (tcgetpgrp(terminal) == child) GiveForeground(terminal, getpgrp());
+  if (foregroundIsOurs) GiveForeground(terminal, getpgrp());
 }
 
 Foreground ForegroundOf(int terminal) {
@@ -160,17 +168,13 @@ Foreground ForegroundOf(int terminal) {
 
 bool StopCanBeResumed() {
   if (ParentCanResume(getppid())) return true;
-  if (getsid(0) == getpid()) return false;  // a session leader's parent is outside its session
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return false;
-  bool can = false;
-  while (const dirent* e = readdir(proc)) {
-    ProcessIds ids;
-    if (!can && e->d_name[0] >= '1' && e->d_name[0] <= '9' && ReadIds(e->d_name, ids) && ids.group == getpgrp())
-      can = ParentCanResume(ids.parent);
-  }
-  closedir(proc);
-  return can;
+  // The parent shares this group (a shell without job control, sh -c): the
+  // shell with job control above it leads the session, as an interactive
+  // shell does, and made this group a job of its own.
+  const pid_t session = getsid(0);
+  if (session == getpid()) return false;  // a session leader's parent is outside its session
+  const pid_t group = getpgid(session);
+  return group >= 0 && group != getpgrp();
 }
 
 }  // namespace host::job

@@ -9,9 +9,11 @@ namespace host::job {
 
 // fork/exec/wait, as pc::RunChild, with the child in a process group of its
 // own that has the terminal's foreground while it runs (so Ctrl-C and Ctrl-Z
-// are the child's); the foreground comes back when it ends. When it stops,
-// this program stops too (its shell sees it stopped); resumed, it gives the
-// child the foreground again and resumes it. -1 when it could not start.
+// are the child's); the foreground comes back when it ends, whoever the
+// child left it to. When it stops, this program stops too (its shell sees
+// it stopped); resumed, it resumes the child, and gives it the foreground
+// whenever its shell gives it to this program (also after a `bg`, at the
+// `fg`). -1 when it could not start.
 int Run(const char* program, int terminal);
 
 // The pid of the child Run waits for, 0 when none; it is also the child's
@@ -33,8 +35,8 @@ Foreground ForegroundOf(int terminal);
 // not orphaned, so a shell of its session can continue it. The kernel
 // throws away a stop sent by the terminal to an orphaned group (the program
 // leads its own session, as under `tmux new` or `ssh -t host prog`, or its
-// shell is gone). Reads /proc where the parent alone does not tell; not
-// for signal handlers.
+// shell is gone). Where the parent shares the group, the session's leader
+// (the shell with job control) in a group of its own tells.
 bool StopCanBeResumed();
 
 }  // namespace host::job

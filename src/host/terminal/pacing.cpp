@@ -20,6 +20,8 @@ std::uint16_t ReleaseOf(std::uint16_t press) { return static_cast<std::uint16_t>
 
 void Pacing::ProgramWaits(bool block) {
   polls_ = block ? kPollsPerButtonChange : polls_ + 1;
+  peekAfterTick_ = !block && waitedForTick_;
+  waitedForTick_ = false;
   peekedAgain_ = !block && peeked_;
   peeked_ = !block;
 }

@@ -26,10 +26,11 @@ class Pacing {
 
   // Button changes reach the program at least a click's time apart, and
   // only once it polled this often since the last one (a blocking read
-  // counts for all), so that the control the change is for has looked at
-  // it: a press and its release read together are seen one after the
-  // other, as on the PC, where the program polls many times while a button
-  // is down. What came after a held change waits for it.
+  // counts for all, a wait for the clock's next tick for one), so that the
+  // control the change is for has looked at it: a press and its release
+  // read together are seen one after the other, as on the PC, where the
+  // program polls many times while a button is down. What came after a
+  // held change waits for it.
   static constexpr std::int64_t kClickMicros = 50000;
   static constexpr int kPollsPerButtonChange = 2;
   // Press/release pairs held at most: a double click read in one piece
@@ -44,6 +45,19 @@ class Pacing {
   // The program looked for input: a peek, or a blocking read, which says it
   // has done with what it was given.
   void ProgramWaits(bool block);
+  // The program waits for the clock's next tick (a timed pause): it looks
+  // again only after it, as a poll would, so this counts as one. On the PC a
+  // release comes during such a pause; held back past it, a control that
+  // pauses between its looks would take one click for two.
+  void ProgramWaitsForTime() {
+    ++polls_;
+    waitedForTick_ = true;
+  }
+  // The program's last look was a wait for the clock's next tick and this
+  // one is a peek: the peek answers at once. That wait was the loop's sleep;
+  // a peek that slept to the tick after it too would draw every step of a
+  // timed repeat (pause, look, pause) out by a tick.
+  bool PeekAnswersAtOnce() const { return peekAfterTick_; }
   // The program took a key out of the keyboard buffer at `now`.
   void ProgramTookKey(std::int64_t now);
 
@@ -155,6 +169,7 @@ class Pacing {
   std::int64_t nextButtonChange_ = 0;
   int polls_ = kPollsPerButtonChange;
   bool peeked_ = false, peekedAgain_ = false;  // the last looks were peeks, with nothing taken since
+  bool waitedForTick_ = false, peekAfterTick_ = false;
   std::int64_t lastGiven_ = 0;  // when the program last got an event or took a key
   // The questions asked after frames; their answers are the decoder's count.
   std::uint64_t asked_ = 0;

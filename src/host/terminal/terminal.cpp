@@ -86,6 +86,7 @@ class TerminalFront final : public pc::Front {
   }
 
   void PassTime(std::int64_t micros) override {
+    input_.ProgramWaitsForTime();
     ShowOrPause();
     Deliver();
     Wait(micros, Until::Deadline);
@@ -205,10 +206,12 @@ class TerminalFront final : public pc::Front {
     }
   }
 
-  // The end of a peek that finds nothing: none where the policy says the
+  // The end of a peek that finds nothing: now right after a wait for the
+  // clock's tick (Pacing::PeekAnswersAtOnce), none where the policy says the
   // program waits for input alone (Pacing::PeekWaitsForInput), else the
   // next timer tick.
   std::int64_t PeekEnd() {
+    if (input_.PeekAnswersAtOnce()) return NowMicros();
     return input_.PeekWaitsForInput(NowMicros(), pc::TakeClockRead()) ? kForever : pc::NextTickMicros();
   }
 

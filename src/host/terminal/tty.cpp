@@ -205,6 +205,17 @@ void WriteRaw(const char (&bytes)[N]) {
   WriteRaw(state.ttyFd, bytes, N - 1);
 }
 
+// The same file, as an fd above the standard ones. The program may start
+// with one of them closed (`2>&-`): an fd of ours that took its number would
+// be replaced when fd 2 is held (HoldStderr), and the program's own error
+// output would go to it.
+int AboveStandard(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
 // Gives fd 2 back and writes out what was held.
 void ReleaseStderr() {
   if (state.savedStderr < 0) return;
@@ -224,8 +235,8 @@ void ReleaseStderr() {
 
 void HoldStderr() {
   if (state.savedStderr < 0) state.savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (state.heldStderr < 0) state.heldStderr = memfd_create("held-stderr", MFD_CLOEXEC);
-  if (state.heldStderr < 0) state.heldStderr = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (state.heldStderr < 0) state.heldStderr = AboveStandard(memfd_create("held-stderr", MFD_CLOEXEC));
+  if (state.heldStderr < 0) state.heldStderr = AboveStandard(open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   if (state.savedStderr >= 0 && state.heldStderr >= 0) dup2(state.heldStderr, STDERR_FILENO);
 }
 
@@ -557,7 +568,7 @@ bool Open(const Capabilities& terminal, std::string& why) {
   // signal, and a typed ^Z makes the line discipline throw the pending
   // output away without waking a writer blocked on a pty: only the next
   // try finds the room.
-  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = AboveStandard(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
   if (fd < 0) {
     why = std::string("cannot open /dev/tty: ") + std::strerror(errno);
     return false;
@@ -573,6 +584,7 @@ bool Open(const Capabilities& terminal, std::string& why) {
     close(fd);
     return false;
   }
+  for (int& end : state.eventPipe) end = AboveStandard(end);
   state.ttyFd = fd;
   AssembleStrings(terminal);
   static bool atexitDone = false;

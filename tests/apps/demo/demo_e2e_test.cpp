@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,10 @@ class DemoE2E : public ::testing::Test {
     for (int i = 1; i <= 30; ++i) beta << "beta line " << i << "\n";
     beta.close();
     std::ofstream(dir / "GAMMA.DAT", std::ios::binary) << std::string("\x01\x00\x02", 3);
-    // After the demo the shell reports its status and the terminal's modes.
+    Start();
+  }
+  // After the demo the shell reports its status and the terminal's modes.
+  void Start() {
     term = std::make_unique<tmux::Session>(
         "sh -c '" + std::string(TORVA_STATION_DIR) + "/demo; echo ENDED $?; stty -a > stty.out; exec sleep 60'",
         dir.string());
@@ -178,6 +182,62 @@ TEST_F(DemoE2E, ClickReadInOnePieceChoosesAFile) {
   ASSERT_TRUE(StatusHas("Files: mouse moved, 2/4 BETA.TXT")) << term->Screen();
   term->Key("Escape");
   EndsRestoringTheTerminal();
+}
+
+// A click on a scroll bar's arrow or track, or on the calendar's month
+// arrow, acts once, also when its press and release are read in one piece:
+// the control pauses after its step, sees the release, and stops. The list
+// window's bar shows with more columns of files than fit; the keys before
+// the click set the control running.
+TEST_F(DemoE2E, AClickOnAnArrowOrATrackActsOnce) {
+  for (int i = 1; i <= 60; ++i) std::ofstream(dir / ("F" + std::to_string(100 + i).substr(1) + ".TXT"));
+  Start();
+  // Keys to the control, each with the status it leads to.
+  using Keys = std::vector<std::pair<std::string, std::string>>;
+  const Keys toList = {{"Tab", "Call sign: exit key"}, {"Tab", "Date: exit key"}};
+  Keys toText = toList;
+  toText.insert(toText.end(), {{"Down", "Files: moved, 2/64"}, {"Enter", "Files: exit key, key 1C0D, 2/64"}});
+  struct Case {
+    const char* what;
+    const Keys& keys;
+    int col, row;
+    const char* status;
+  } cases[] = {
+      {"the list's right arrow", toList, 38, 14, "Files: mouse moved, 10/64 F08.TXT"},
+      {"the text's down arrow", toText, 39, 21, "Text: mouse moved, line 2/30"},
+      {"the text's track", toText, 39, 20, "Text: mouse moved, line 7/30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    for (const auto& [key, status] : c.keys) {
+      term->Key(key);
+      ASSERT_TRUE(StatusHas(status)) << key << "\n" << term->Screen();
+    }
+    term->Literal(Sgr(true, c.col, c.row) + Sgr(false, c.col, c.row));
+    EXPECT_TRUE(StatusHas(c.status)) << term->Screen();
+  }
+  // The calendar's next-month arrow: the first click sets it running, the
+  // second is one month on from the first. A key after each click (a key
+  // of its own, so that its status tells the click's from the one before)
+  // reaches the calendar once the click is done, and changes nothing.
+  const std::vector<std::string> months = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                           "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+  Start();
+  std::vector<int> shown;  // months since year 0 after each click
+  for (const auto& [key, word] : {std::pair{"x", "2D78"}, {"y", "1579"}}) {
+    term->Literal(Sgr(true, 48, 10) + Sgr(false, 48, 10));
+    term->Literal(key);
+    ASSERT_TRUE(StatusHas(std::string("Calendar: other key, key ") + word)) << term->Screen();
+    std::istringstream heading(Row(9).substr(Row(9).find("║") + 3));
+    std::string name;
+    int year = 0;
+    heading >> name >> year;
+    const auto month = std::find(months.begin(), months.end(), name);
+    ASSERT_NE(month, months.end()) << term->Screen();
+    shown.push_back(year * 12 + static_cast<int>(month - months.begin()));
+  }
+  EXPECT_EQ(shown[1], shown[0] + 1) << term->Screen();
 }
 
 // The text window has no tags: a double click on one of its lines leaves

@@ -311,6 +311,46 @@ TEST_F(SetupE2E, SaveThroughASymbolicLinkKeepsTheLink) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
 }
 
+// In a sticky directory anyone may write to, a save follows a link only
+// where the link is the user's or the directory owner's (the kernel's
+// protected_symlinks rule, whatever the system's setting): one planted by
+// someone else fails the save, and its target keeps its bytes. Elsewhere, or
+// with an owner who may, the save goes through the link.
+TEST_F(SetupE2E, SaveFollowsALinkInAStickyDirectoryOnlyWhereItsOwnerMay) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another owner need root";
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    mode_t dirMode;
+    uid_t dirOwner, linkOwner;
+    bool saved;
+  } cases[] = {{01777, 0, kNobody, false},
+               {01777, 0, 0, true},
+               {01777, kNobody, kNobody, true},
+               {00777, 0, kNobody, true}};
+  std::filesystem::create_directory(dir / "real");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.dirMode << std::dec << " dir of " << c.dirOwner << ", link of "
+                                    << c.linkOwner);
+    WriteFile("real/station.cfg", "OLD\n1\n");
+    std::filesystem::remove(dir / "SETUP.CFG");
+    std::filesystem::create_symlink("real/station.cfg", dir / "SETUP.CFG");
+    ASSERT_EQ(lchown((dir / "SETUP.CFG").c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(chown(dir.c_str(), c.dirOwner, c.dirOwner), 0);
+    ASSERT_EQ(chmod(dir.c_str(), c.dirMode), 0);
+    term.emplace("sh -c '\"$0\"; echo \"status $?\"; exec sleep 60' " + kSetup, dir.string());
+    ASSERT_TRUE(term->WaitForText("OLD")) << term->Screen();
+    term->Literal("new");
+    term->Key("F10");
+    if (!c.saved) {
+      ASSERT_TRUE(NoticeUntilAKey(*term, std::strerror(EACCES)));
+    }
+    ASSERT_TRUE(term->WaitForText(c.saved ? "status 0" : "status 1")) << term->Screen();
+    EXPECT_EQ(ReadFile("real/station.cfg"), c.saved ? "NEW\n1\n" : "OLD\n1\n");
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "SETUP.CFG"), "real/station.cfg");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
+  }
+}
+
 TEST_F(SetupE2E, SaveThroughADanglingLinkFailsAndChangesNothing) {
   std::filesystem::create_symlink("missing.cfg", dir / "SETUP.CFG");
   ASSERT_TRUE(Start());

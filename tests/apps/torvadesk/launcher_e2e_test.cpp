@@ -418,6 +418,89 @@ TEST_F(LauncherE2E, TheSetupProgramAsTheChild) {
   ExpectMenuBackAndWorking();
 }
 
+// A child that leaves the terminal's foreground to a group of its own that
+// then ends (as a program that runs jobs of its own may): the launcher takes
+// the foreground back as a shell does after a job, and the menu comes back.
+TEST_F(LauncherE2E, AChildThatLeftTheForegroundToAGoneGroupGivesTheMenuBack) {
+  {
+    std::ofstream out(dir / "CONFIG.EXE");
+    out << "#!/usr/bin/perl\nuse POSIX;\n$SIG{TTOU} = 'IGNORE';\nmy $pid = fork;\n"
+        << "if ($pid == 0) { setpgid(0, 0); select(undef, undef, undef, 0.2); exit 0; }\nsetpgid($pid, $pid);\ntcsetpgrp(0, $pid);\n"
+        << "waitpid($pid, 0);\nopen(my $f, '>', 'CONFIG.EXE.ran');\nprint $f tcgetpgrp(0), \"\\n\";\n";
+  }
+  fs::permissions(dir / "CONFIG.EXE", fs::perms::owner_all);
+  Start();
+  term->Keys({"Tab", "Tab", "Enter"});
+  ASSERT_EQ(Ran("CONFIG.EXE").size(), 1u) << term->Screen();
+  ExpectMenuBackAndWorking();
+}
+
+// Ctrl-Z in the setup program run from the launcher, then the shell's `bg`
+// and `fg`: at the fg the setup program has the terminal again, repainted,
+// and takes keys; its Esc brings the menu back. A plain `fg` as a control.
+TEST_F(LauncherE2E, CtrlZBgAndFgGiveTheChildTheTerminalBack) {
+  const fs::path setup = fs::path(TORVA_STATION_DIR) / "SETUP.EXE";
+  if (!fs::exists(setup)) GTEST_SKIP() << "no " << setup;
+  fs::copy_file(setup, dir / "SETUP.EXE");
+  for (const auto& resume : std::vector<std::vector<std::string>>{{"fg"}, {"bg", "fg"}}) {
+    SCOPED_TRACE(resume.back() + " after " + resume.front());
+    fs::remove(dir / "SETUP.CFG");
+    term = std::make_unique<tmux::Session>("env PS1='$ ' bash --norc --noprofile -i", dir.string());
+    ASSERT_TRUE(term->WaitForText("$")) << term->Screen();
+    term->Literal("./torvadesk");
+    term->Key("Enter");
+    ASSERT_TRUE(term->WaitFor([this] { return ShowsMenu(); })) << term->Screen();
+    term->Keys({"Tab", "Enter"});
+    ASSERT_TRUE(term->WaitForText("Call Sign:")) << term->Screen();
+    term->Key("C-z");
+    ASSERT_TRUE(term->WaitForText("Stopped")) << term->Screen();
+    for (const std::string& command : resume) {
+      term->Literal(command);
+      term->Key("Enter");
+    }
+    ASSERT_TRUE(term->WaitFor([&] { return term->AlternateScreen() && term->Screen().find("Call Sign:") != std::string::npos; }))
+        << term->Screen();
+    term->Literal("Z");
+    EXPECT_TRUE(term->WaitForText("ZQ0QQ")) << term->Screen();
+    term->Key("Escape");
+    ExpectMenuBackAndWorking();
+    term->Key("BTab");
+    ASSERT_TRUE(WaitForFocus(4));
+    term->Key("Enter");
+    ASSERT_TRUE(term->WaitFor([&] { return !term->AlternateScreen(); })) << term->Screen();
+    term->Literal("echo LAUNCHER-$?");
+    term->Key("Enter");
+    EXPECT_TRUE(term->WaitForText("LAUNCHER-0")) << term->Screen();
+  }
+}
+
+// Started with stderr closed, each program runs as it does with it: it
+// shows its screen, takes keys, ends by its own key with its own status,
+// and gives the terminal back as it found it.
+TEST_F(LauncherE2E, WithStderrClosedBothProgramsRunAndRestoreTheTerminal) {
+  const fs::path setup = fs::path(TORVA_STATION_DIR) / "SETUP.EXE";
+  if (!fs::exists(setup)) GTEST_SKIP() << "no " << setup;
+  fs::copy_file(setup, dir / "SETUP.EXE");
+  struct Case {
+    const char* program;
+    const char* shown;
+    std::vector<std::string> keys;  // to the end
+    const char* status;
+  } cases[] = {{"torvadesk", "QUIT", {"BTab", "Enter"}, "0"}, {"SETUP.EXE", "Call Sign:", {"Escape"}, "255"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    fs::remove(dir / "tty.after");
+    term = std::make_unique<tmux::Session>(std::string("sh -c 'stty -g > tty.before; ./") + c.program +
+                                               " 2>&-; echo $? > status; stty -g > tty.after; echo ENDED; exec sleep 60'",
+                                           dir.string());
+    ASSERT_TRUE(term->WaitForText(c.shown)) << term->Screen();
+    term->Keys(c.keys);
+    ASSERT_TRUE(term->WaitForText("ENDED")) << term->Screen();
+    EXPECT_EQ(Rstrip(Lines(ReadFile(dir / "status")).at(0)), c.status);
+    EXPECT_EQ(Lines(ReadFile(dir / "tty.after")).at(0), TtyBefore());
+  }
+}
+
 // The first child of `parent` named `comm`, 0 while there is none.
 pid_t ChildOf(pid_t parent, const std::string& comm) {
   const std::string p = std::to_string(parent);

@@ -16,7 +16,7 @@ namespace {
 std::int64_t nowMicros = 0;
 std::int64_t TestMillis() { return nowMicros / 1000; }
 
-enum class Action { Feed, Peek, Block, Quiet };
+enum class Action { Feed, Peek, Block, Quiet, Tick };
 
 // At `at` (microseconds) the action happens; then the program takes all it
 // may, which must be `taken`, and the next wake must be `wake`.
@@ -68,6 +68,7 @@ void Play(const PacingCase& c) {
       case Action::Peek: input.ProgramWaits(false); break;
       case Action::Block: input.ProgramWaits(true); break;
       case Action::Quiet: input.Quiet(s.at); break;
+      case Action::Tick: input.ProgramWaitsForTime(); break;
     }
     std::string taken;
     for (InputEvent e; input.Next(s.at, e);) taken += (taken.empty() ? "" : " ") + Describe(e);
@@ -87,6 +88,11 @@ TEST(Pacing, ButtonChangesGoAClickApartOnceTheProgramPolled) {
       {"a blocking read counts for every poll",
        {{0, Action::Feed, Click(), "m02@9,4", kForever},
         {1000, Action::Block, "", "", kClick},
+        {kClick, Action::Quiet, "", "m04@9,4", kForever}}},
+      {"a wait for the clock's tick counts for one poll",
+       {{0, Action::Feed, Click(), "m02@9,4", kForever},
+        {1000, Action::Tick, "", "", kForever},
+        {2000, Action::Tick, "", "", kClick},
         {kClick, Action::Quiet, "", "m04@9,4", kForever}}},
       {"polls without the time are not enough",
        {{0, Action::Feed, Click(), "m02@9,4", kForever},
@@ -339,6 +345,30 @@ TEST(Pacing, AnEmptyPeekWaitsForInputAloneOnlyWhereNothingElseChanges) {
         {2 * kSettle + 1, LookAction::Peek, "", true}}},
   };
   for (const LookCase& c : cases) PlayLooks(c);
+}
+
+// A peek right after a wait for the clock's tick answers at once; any
+// other look, or a peek after it, waits as it would.
+TEST(Pacing, APeekRightAfterAWaitForTheTickAnswersAtOnce) {
+  enum class Look { Peek, Block, Tick };
+  const struct {
+    const char* name;
+    std::vector<Look> looks;
+    bool atOnce;  // after the last look
+  } cases[] = {
+      {"a peek", {Look::Peek}, false},
+      {"a peek after the tick", {Look::Tick, Look::Peek}, true},
+      {"after two ticks", {Look::Tick, Look::Tick, Look::Peek}, true},
+      {"the peek after that", {Look::Tick, Look::Peek, Look::Peek}, false},
+      {"a blocking read after the tick", {Look::Tick, Look::Block}, false},
+      {"a peek after that", {Look::Tick, Look::Block, Look::Peek}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; });
+    for (Look look : c.looks) look == Look::Tick ? input.ProgramWaitsForTime() : input.ProgramWaits(look == Look::Block);
+    EXPECT_EQ(input.PeekAnswersAtOnce(), c.atOnce);
+  }
 }
 
 TEST(Pacing, TheHeldQueueStaysSmallUnderAnyFlood) {

@@ -517,6 +517,44 @@ TEST(TerminalFront, CtrlZWhereNothingCanResumeIsAKey) {
   EXPECT_EQ(s.ExitStatus(), 0);
 }
 
+// The /proc/N/stat files a program under strace opened, as its log gives them.
+int StatsOpened(const std::string& log) {
+  std::istringstream trace(log);
+  int opened = 0;
+  for (std::string line; std::getline(trace, line);)
+    if (line.find("\"/proc/") != std::string::npos && line.find("/stat\"") != std::string::npos) ++opened;
+  return opened;
+}
+
+// Whether a stop can be resumed is told without a look at every process:
+// under a parent of its own group (here strace, under the pane's sh, which
+// leads the session) a program of the front reads no /proc/N/stat at all
+// from its start to its end; and Ctrl-Z is still a key there, its group
+// being orphaned.
+TEST(TerminalFront, WhetherAStopCanBeResumedReadsNoOtherProcess) {
+  const std::string station = TORVA_STATION_DIR;
+  const struct {
+    std::string program;
+    const char* shown;
+    std::vector<std::string> keys;
+    const char* keysShown;  // what the keys leave on the screen
+    std::vector<std::string> quit;
+  } cases[] = {{kProbe, "READY", {"C-z", "C-c"}, "2C1A 2E03", {"C-q"}},
+               {station + "/SETUP.EXE", "Call Sign:", {"z"}, "ZQ0QQ", {"Escape"}},
+               {station + "/torvadesk", "QUIT", {}, "QUIT", {"BTab", "Enter"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    TempDir dir;
+    tmux::Session s("strace -f -e trace=open,openat -o " + dir / "trace" + " " + c.program, dir.path().string());
+    ASSERT_TRUE(s.WaitForText(c.shown)) << s.Screen();
+    if (!c.keys.empty()) s.Keys(c.keys);
+    EXPECT_TRUE(s.WaitForText(c.keysShown)) << s.Screen();
+    s.Keys(c.quit);
+    ASSERT_TRUE(s.WaitFor([&] { return s.ExitStatus() != -1; })) << s.Screen();
+    EXPECT_EQ(StatsOpened(ReadFile(dir / "trace")), 0) << ReadFile(dir / "trace");
+  }
+}
+
 // Started by a shell without job control (sh -c) from one with it, the
 // program shares the process group of that sh, whose parent can resume
 // them both: Ctrl-Z stops it. (The sh stops at once, so bash may write its

@@ -349,7 +349,7 @@ std::vector<TouchCase> TouchCases() {
       {"WriteOffLen", [] { WriteOffLen(0x1F, 2, 6, "ab"); }, 0},
       {"WindowOpen", [] { state = 0; Window(0x70, 1, 1, 5, 5, &state, cells); }, 0},
       {"WindowClose", [] { state = 1; Window(0x70, 1, 1, 5, 5, &state, cells); }, 0},
-      {"Box", [] { Box(0x1F, 1, 1, 1, 5, 9); }, build::kBoxHidesPointerOnce ? 1 : 0},
+      {"Box", [] { Box(0x1F, 1, 1, 1, 5, 9); }, build::kLauncher ? 0 : 1},  // the setup build's once more
       {"DrawBoxLine", [] { DrawBoxLine(0x1F, 1, 3, 1, 3, 9); }, 0},
       {"DrawLine", [] { DrawLine(0x1F, 1, 1, 3, 1, 0xB3); }, 0},
       {"Shadow", [] { Shadow(0, 1, 1, 5, 9); }, 0},

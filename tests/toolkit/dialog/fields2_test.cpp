@@ -61,7 +61,7 @@ TEST_F(Fields2Test, MessageAfterOpenAndPaint) {
     ProbeDialog d(2);
     d.event.Message = 77;
     Fields2(request, d.table.data(), &d.event);
-    EXPECT_EQ(d.event.Message, build::kPaintClearsMessage ? 0 : 77) << request;
+    EXPECT_EQ(d.event.Message, build::kLauncher ? 0 : 77) << request;  // the launcher's clears it
   }
 }
 
@@ -541,7 +541,7 @@ TEST_F(Fields2Test, BeginIsJudgedInTheLauncherAndIgnoredInSetup) {
   };
   d.table[0].CheckF = d.table[1].CheckF = TestCheck;
   Fields2(FLDS_RUN, d.table.data(), &d.event);
-  if (build::kJudgeBeginAnswer) {
+  if (build::kLauncher) {
     EXPECT_EQ(messages, (std::vector<int>{EV_BEGIN}));
     EXPECT_EQ(d.probes[0].runs, 0);
   } else {
@@ -587,7 +587,7 @@ TEST_F(Fields2Test, LeftPressAfterStayOrGoto) {
     };
     d.table[0].CheckF = TestCheck;
     Fields2(FLDS_RUN, d.table.data(), &d.event);
-    EXPECT_EQ(seen, (std::vector<int>{0, build::kStayClearsPress ? 0 : 1})) << answer;
+    EXPECT_EQ(seen, (std::vector<int>{0, build::kLauncher ? 1 : 0})) << answer;
   }
 }
 
@@ -645,7 +645,7 @@ TEST_F(Fields2Test, UserTypeFunction) {
   Fields2(FLDS_INIT, table, &event);
   Fields2(FLDS_OPEN, table, &event);
   // The launcher calls each entry's own function; setup the one registered last.
-  EXPECT_EQ(called, build::kUserTypeFromEntry ? (std::vector<int>{1, 2}) : (std::vector<int>{2, 2}));
+  EXPECT_EQ(called, build::kLauncher ? (std::vector<int>{1, 2}) : (std::vector<int>{2, 2}));
   if constexpr (!build::kUserTypeFromEntry) {
     EXPECT_EQ(RegisterFieldType(first), first);
   }
@@ -713,7 +713,7 @@ TEST_F(Fields2Test, AllocGivesEveryEditorAFreshZeroedBuffer) {
   const long live = pc::LiveAllocations();
   t.event.Message = 9;
   Fields2(FLDS_ALLOC, t.table.data(), &t.event);
-  if (!build::kBufferRequests) {  // the setup build has no such request
+  if (!build::kLauncher) {  // the setup build has no such request
     EXPECT_EQ(t.event.Message, 9);
     for (const LineEditorData& e : t.editors) EXPECT_EQ(e.Buffer, shared);
     EXPECT_EQ(pc::LiveAllocations(), live);
@@ -738,7 +738,7 @@ TEST_F(Fields2Test, AllocGivesEveryEditorAFreshZeroedBuffer) {
 }
 
 TEST_F(Fields2Test, AllocThatFailsHalfwayGivesEverythingBack) {
-  if (!build::kBufferRequests) GTEST_SKIP() << "the setup build has no buffer requests";
+  if (!build::kLauncher) GTEST_SKIP() << "the setup build has no buffer requests";
   for (int successes : {0, 1, 2}) {
     EditorTable t({5, 10, 3});
     char* const shared = t.editors[0].Buffer;

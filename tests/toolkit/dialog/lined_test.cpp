@@ -527,9 +527,9 @@ TEST_F(LineEditorTest, RunReturnsEventsAndPlacesTheCursor) {
   // Tab is no exit key now: a character (a control character, which the
   // setup build's CT_ANY refuses).
   session.Keys({key::kTab, key::F(2)});
-  EXPECT_EQ(Request(FLD_RUN), build::kAnyTakesControls ? EV_MOVED : EV_OTHERKEY);
+  EXPECT_EQ(Request(FLD_RUN), build::kLauncher ? EV_MOVED : EV_OTHERKEY);
   EXPECT_EQ(Request(FLD_RUN), EV_EXITKEY);
-  EXPECT_EQ(Text(), build::kAnyTakesControls ? "abc\t" : "abc");
+  EXPECT_EQ(Text(), build::kLauncher ? "abc\t" : "abc");
 }
 
 TEST_F(LineEditorTest, MouseHit) {

@@ -190,7 +190,7 @@ TEST_F(TagItemTest, DefaultOpenAndPaint) {
 
 // The setup build goes on after a toggle; the launcher's ends the run.
 TEST_F(TagItemTest, SpaceTogglesAndTheBuildDecidesTheEnd) {
-  if constexpr (build::kTagToggleEndsRun) {
+  if (build::kLauncher) {
     session.Key(kSpace);
     EXPECT_EQ(TagItem(FLD_RUN, &t), EV_MOVED);
     EXPECT_EQ(t.TagFl, 1);
@@ -206,7 +206,7 @@ TEST_F(TagItemTest, SpaceTogglesAndTheBuildDecidesTheEnd) {
     EXPECT_EQ(t.TagFl, 0);
     EXPECT_EQ(Chars(8, 5, 3), "( )");
   }
-  EXPECT_EQ(t.EventInfo, build::kTagToggleEndsRun ? 0 : key::kEnter);
+  EXPECT_EQ(t.EventInfo, build::kLauncher ? 0 : key::kEnter);
 }
 
 TEST_F(TagItemTest, TwoBecomesThree) {
@@ -239,9 +239,9 @@ TEST_F(TagItemTest, PressesOnTheItemToggle) {
   for (int col : {8, 12}) {
     const int before = t.TagFl;
     session.Mouse(mouse::kLeftPress, col, 8);
-    if (!build::kTagToggleEndsRun) session.Key(key::kEsc);
+    if (!build::kLauncher) session.Key(key::kEsc);
     const int r = TagItem(FLD_RUN, &t);
-    EXPECT_EQ(r, build::kTagToggleEndsRun ? EV_MOVED : EV_EXITKEY);
+    EXPECT_EQ(r, build::kLauncher ? EV_MOVED : EV_EXITKEY);
     EXPECT_EQ(t.TagFl, before ^ 1) << col;
     EXPECT_EQ(MSE_LPress, 0);
   }
