@@ -1,8 +1,15 @@
-// A child program for the tests: notes how many arguments it got in
-// args.txt in the current directory and ends with status 7.
+// A child program for the tests: notes in args.txt, in the current
+// directory, how many arguments it got and the console's input mode as it
+// found it, and ends with status 7.
+#include <windows.h>
+
 #include <fstream>
 
 int main(int argc, char**) {
-  std::ofstream("args.txt") << argc - 1 << "\n";
+  DWORD mode = 0;
+  const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+  GetConsoleMode(input, &mode);
+  std::ofstream("args.txt") << argc - 1 << "\n" << mode << "\n";
   return 7;
 }
