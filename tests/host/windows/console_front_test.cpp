@@ -209,6 +209,21 @@ TEST(ConsoleFront, ShowsEveryCellAndTheCursorAndTakesKeys) {
   EXPECT_EQ(info.dwCursorPosition.Y, 0);
 }
 
+int ReadCtrlBreak() {
+  GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0);
+  seen.words.push_back(bios::ReadKeyEnhanced());
+  return 0;
+}
+
+// Ctrl-Break raises the console's control event even with processed input
+// off; the front makes it the BIOS's word 0000h instead of the end.
+TEST(ConsoleFront, CtrlBreakIsAKey) {
+  seen = {};
+  FlushConsoleInputBuffer(ConsoleInput());
+  EXPECT_EQ(host::RunOnConsole(ReadCtrlBreak), 0);
+  EXPECT_EQ(seen.words, std::vector<std::uint16_t>{0x0000});
+}
+
 void RecordMouse(std::uint16_t events, std::uint16_t x, std::uint16_t y) {
   seen.mouseEvents.push_back(events);
   seen.mouseX.push_back(x);

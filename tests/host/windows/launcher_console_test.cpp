@@ -4,9 +4,12 @@
 // and the console as it was after QUIT.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "console_driver.h"
 #include "pc/keycodes.h"
@@ -32,6 +35,7 @@ class LauncherConsole : public ::testing::Test {
     ASSERT_FALSE(dir.empty());
     fs::copy_file(launcher, dir / "torvadesk.exe");
     fs::copy_file(child, dir / "SETUP.EXE");  // notes its arguments and the console's input mode
+    fs::copy_file(child, dir / "TORVA.EXE");
     FlushConsoleInputBuffer(console_test::ConsoleInput());
   }
   void TearDown() override {
@@ -93,6 +97,74 @@ TEST_F(LauncherConsole, ChildSharesTheConsoleAsItWasAndTheMenuComesBack) {
   noted >> arguments >> childMode;
   EXPECT_EQ(arguments, 0);
   EXPECT_EQ(childMode, modeBefore);  // the console's modes as they were, for the child
+  program->Press(console_test::kUp);
+  program->Press(console_test::kEnter);
+  EXPECT_EQ(program->AwaitExit(), 0);
+}
+
+// Windows has no exec: the launcher runs TORVA.EXE, with the console given
+// back, and ends with its status.
+TEST_F(LauncherConsole, OnLineRunsTorvaInItsPlaceAndEndsWithItsStatus) {
+  DWORD modeBefore = 0;
+  GetConsoleMode(console_test::ConsoleInput(), &modeBefore);
+  Start();
+  ASSERT_EQ(program->AwaitPage(Menu()), "");
+  program->Press(console_test::kEnter);  // OnLine
+  EXPECT_EQ(program->AwaitExit(), 7);
+  std::ifstream noted(dir / "args.txt");
+  int arguments = -1;
+  DWORD childMode = 0;
+  noted >> arguments >> childMode;
+  EXPECT_EQ(arguments, 0);
+  EXPECT_EQ(childMode, modeBefore);
+}
+
+// The window's size as the program's buffer has it, set from outside as a
+// user's resize would (wine's console in a terminal sends no size event of
+// its own: the front looks at the window with every frame).
+void SetWindow(int cols, int rows) {
+  const HANDLE active = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(active, &info);
+  const SMALL_RECT window{0, 0, static_cast<SHORT>(cols - 1), static_cast<SHORT>(rows - 1)};
+  const COORD size{static_cast<SHORT>(cols), static_cast<SHORT>(rows)};
+  // A buffer is never smaller than its window: the order follows the change.
+  if (cols * rows < info.dwSize.X * info.dwSize.Y) {
+    SetConsoleWindowInfo(active, TRUE, &window);
+    SetConsoleScreenBufferSize(active, size);
+  } else {
+    SetConsoleScreenBufferSize(active, size);
+    SetConsoleWindowInfo(active, TRUE, &window);
+  }
+  CloseHandle(active);
+}
+
+std::wstring RowText(int row, int cols) {
+  const HANDLE active = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(cols));
+  SMALL_RECT at{0, static_cast<SHORT>(row), static_cast<SHORT>(cols - 1), static_cast<SHORT>(row)};
+  ReadConsoleOutputW(active, cells.data(), COORD{static_cast<SHORT>(cols), 1}, COORD{0, 0}, &at);
+  CloseHandle(active);
+  std::wstring text;
+  for (const CHAR_INFO& c : cells) text += c.Char.UnicodeChar;
+  while (!text.empty() && text.back() == L' ') text.pop_back();
+  return text;
+}
+
+TEST_F(LauncherConsole, TooSmallAWindowShowsTheNoticeAndALargerOneThePageCentred) {
+  Start();
+  const PcPage menu = Menu();
+  ASSERT_EQ(program->AwaitPage(menu), "");
+  SetWindow(60, 20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (RowText(0, 60) != L"needs 80 x 25, this console is 60 x 20" && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(RowText(0, 60), L"needs 80 x 25, this console is 60 x 20");
+  SetWindow(100, 30);
+  EXPECT_EQ(program->AwaitPage(menu), "");  // read where the page is centred: 10 columns and 2 rows in
+  EXPECT_EQ(RowText(0, 100), L"");          // the margin blank
   program->Press(console_test::kUp);
   program->Press(console_test::kEnter);
   EXPECT_EQ(program->AwaitExit(), 0);
