@@ -144,14 +144,20 @@ class ConsoleFront final : public pc::Front {
         if (left <= 0) return;
         timeout = static_cast<DWORD>((left + 999) / 1000);
       }
-      if (WaitForSingleObject(saved_.input, timeout) != WAIT_OBJECT_0) {
-        if (deadline == kForever) return;  // the console is gone: nothing more will come
-        continue;
-      }
+      const DWORD woken = WaitForSingleObject(saved_.input, timeout);
+      if (woken == WAIT_TIMEOUT) continue;
+      if (woken != WAIT_OBJECT_0) ConsoleGone();
       const int resizes = resizes_;
       if (TakeInput() || (peek && resizes_ != resizes)) return;
       if (resizes_ != resizes) Show();
     }
+  }
+
+  // Nothing more can come: the program ends, as on a terminal that hung up.
+  [[noreturn]] void ConsoleGone() {
+    HandOver();
+    std::fprintf(stderr, "the console is gone: error %lu\n", GetLastError());
+    std::exit(1);
   }
 
   // The records waiting, into the keyboard buffer and the mouse driver;
@@ -277,12 +283,14 @@ int RunOnConsole(int (*program)()) {
   // Given back on the way out, also when the program throws.
   struct Restore {
     ConsoleFront& front;
+    HANDLE buffer;
     ~Restore() {
       front.HandOver();
       running = nullptr;
       pc::SetFront(nullptr);
+      CloseHandle(buffer);
     }
-  } restore{front};
+  } restore{front, buffer};
   return program();
 }
 

@@ -81,6 +81,7 @@ void Screen::Notice(const Page& page) {
   }
   CONSOLE_CURSOR_INFO hidden{1, FALSE};
   SetConsoleCursorInfo(buffer_, &hidden);
+  cursorKnown_ = false;
   noticeShown_ = text;
   shown_.clear();
 }
@@ -117,10 +118,16 @@ void Screen::Frame(const Page& page) {
   CONSOLE_CURSOR_INFO cursor = CursorOf(page.cursorShape);
   const bool onPage = page.cursorRow >= 0 && page.cursorRow < page.rows && page.cursorCol >= 0 && page.cursorCol < page.cols;
   if (!onPage) cursor.bVisible = FALSE;
+  const COORD at{static_cast<SHORT>(origin.X + page.cursorCol), static_cast<SHORT>(origin.Y + page.cursorRow)};
+  // Each call is a round trip to the console: only a change is sent.
+  if (cursorKnown_ && cursor.bVisible == cursor_.bVisible && cursor.dwSize == cursor_.dwSize &&
+      (!onPage || (at.X == cursorAt_.X && at.Y == cursorAt_.Y)))
+    return;
   SetConsoleCursorInfo(buffer_, &cursor);
-  if (onPage)
-    SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(origin.X + page.cursorCol),
-                                            static_cast<SHORT>(origin.Y + page.cursorRow)});
+  if (onPage) SetConsoleCursorPosition(buffer_, at);
+  cursor_ = cursor;
+  cursorAt_ = at;
+  cursorKnown_ = true;
 }
 
 }  // namespace host::console

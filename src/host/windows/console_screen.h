@@ -44,7 +44,10 @@ class Screen {
   COORD Origin(const Page& page) const;
 
   void Frame(const Page& page);
-  void Invalidate() { shown_.clear(); }
+  void Invalidate() {
+    shown_.clear();
+    cursorKnown_ = false;
+  }
 
  private:
   void Clear();
@@ -54,6 +57,9 @@ class Screen {
   int rows_ = 0, cols_ = 0;
   std::vector<CHAR_INFO> shown_;  // the page's cells as the buffer holds them; empty: unknown
   std::string noticeShown_;
+  bool cursorKnown_ = false;  // the console's cursor is cursor_ at cursorAt_
+  CONSOLE_CURSOR_INFO cursor_{};
+  COORD cursorAt_{};
 };
 
 }  // namespace host::console

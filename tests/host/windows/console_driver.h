@@ -78,6 +78,7 @@ class Program {
   std::string AwaitPage(const PcPage& expected, int seconds = 20);
   // The exit status, once it ended (-1 when it did not within the time).
   int AwaitExit(int seconds = 20);
+  HANDLE Handle() const { return process_; }
 
  private:
   HANDLE process_ = nullptr;
