@@ -14,7 +14,6 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include <random>
 
 #include "config_file.h"
+#include "unfinished_save.h"
 
 int (*save_fault)(SaveStep step) = nullptr;
 
@@ -103,13 +103,6 @@ bool WriteAll(HANDLE file, const std::string& contents) {
     bytes += written;
     left -= written;
   }
-  return true;
-}
-
-bool IsUnfinishedSave(const std::string& name, const std::string& prefix) {
-  if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix) != 0) return false;
-  for (std::size_t i = prefix.size(); i < name.size(); ++i)
-    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
   return true;
 }
 
@@ -213,5 +206,5 @@ void RemoveUnfinishedSaves() {
   // A directory that cannot be read is no reason not to start.
   std::error_code error;
   for (fs::directory_iterator entry(parent, error), end; !error && entry != end; entry.increment(error))
-    if (IsUnfinishedSave(entry->path().filename().string(), prefix)) RemoveIfUnheld(entry->path());
+    if (IsUnfinishedSave(entry->path().filename().string(), prefix, kUniqueLength)) RemoveIfUnheld(entry->path());
 }

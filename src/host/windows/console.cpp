@@ -121,13 +121,20 @@ class ConsoleFront final : public pc::Front {
   }
 
   // While the notice stands, the program waits here; what is typed
-  // meanwhile is dropped, as it would act on a screen nobody sees.
+  // meanwhile is dropped, as it would act on a screen nobody sees. The
+  // window is looked at again at every record and every tick (a console may
+  // send no size event).
   void WaitWhileTooSmall() {
     while (ours_ && !screen_.Fits(CurrentPage())) {
-      WaitForSingleObject(saved_.input, INFINITE);
-      INPUT_RECORD records[64];
-      DWORD n = 0;
-      if (!ReadConsoleInputW(saved_.input, records, 64, &n)) return;
+      const std::int64_t left = pc::NextTickMicros() - pc::CurrentClock().MonotonicMicros();
+      const DWORD woken = WaitForSingleObject(saved_.input, static_cast<DWORD>(std::max<std::int64_t>(left, 0) / 1000 + 1));
+      if (woken == WAIT_OBJECT_0) {
+        INPUT_RECORD records[64];
+        DWORD n = 0;
+        if (!ReadConsoleInputW(saved_.input, records, 64, &n)) ConsoleGone();
+      } else if (woken != WAIT_TIMEOUT) {
+        ConsoleGone();
+      }
       screen_.FitToWindow();
       screen_.Frame(CurrentPage());
     }
