@@ -184,7 +184,7 @@ class ConsoleFront final : public pc::Front {
   bool Deliver(const INPUT_RECORD& record) {
     switch (record.EventType) {
       case KEY_EVENT: {
-        const auto word = console::KeyWord(record.Event.KeyEvent);
+        const auto word = console::KeyWord(altCode_, record.Event.KeyEvent);
         if (!word) return false;
         for (WORD i = 0; i < std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1); ++i) keyboard::Push(*word);
         return true;
@@ -217,6 +217,7 @@ class ConsoleFront final : public pc::Front {
   console::Screen screen_;
   std::vector<std::uint8_t> wrapped_;  // the visible page where it wraps in video memory
   console::MouseButtons buttons_;
+  console::AltCode altCode_;
   bool ours_ = false;
   int resizes_ = 0;  // window-size events that changed the size
   std::uint8_t port61_ = 0;

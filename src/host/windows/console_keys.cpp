@@ -54,6 +54,23 @@ std::optional<key::Pad> PadOf(WORD vk) {
   }
 }
 
+// A keypad key's word; none where it has none (with Alt the PC types a
+// character code).
+std::optional<std::uint16_t> Pad(key::Pad pad, bool numLock, int held) {
+  const std::uint16_t word = key::PadKey(pad, numLock, held);
+  return word != 0 ? std::optional<std::uint16_t>(word) : std::nullopt;
+}
+
+// A key of the keypad's digits, as a character code is typed with Alt.
+bool IsPadDigit(const KEY_EVENT_RECORD& k) {
+  if (k.wVirtualKeyCode >= VK_NUMPAD0 && k.wVirtualKeyCode <= VK_NUMPAD9) return true;
+  if (k.dwControlKeyState & ENHANCED_KEY) return false;
+  if (k.wVirtualKeyCode == VK_CLEAR) return true;
+  for (const BlockKey& b : kBlockKeys)
+    if (b.vk == k.wVirtualKeyCode) return b.pad != key::Pad::Point;
+  return false;
+}
+
 // The keys a virtual key names whatever the layout.
 std::optional<std::uint16_t> NamedKey(const KEY_EVENT_RECORD& k, int held) {
   const bool enhanced = (k.dwControlKeyState & ENHANCED_KEY) != 0;
@@ -61,8 +78,8 @@ std::optional<std::uint16_t> NamedKey(const KEY_EVENT_RECORD& k, int held) {
   const WORD vk = k.wVirtualKeyCode;
   if (vk >= VK_F1 && vk <= VK_F12) return key::Function(vk - VK_F1 + 1, held);
   for (const BlockKey& b : kBlockKeys)
-    if (b.vk == vk) return enhanced ? key::GreyKey(b.grey, held) : key::PadKey(b.pad, numLock, held);
-  if (const auto pad = PadOf(vk)) return key::PadKey(*pad, numLock, held);
+    if (b.vk == vk) return enhanced ? key::GreyKey(b.grey, held) : Pad(b.pad, numLock, held);
+  if (const auto pad = PadOf(vk)) return Pad(*pad, numLock, held);
   switch (vk) {
     case VK_RETURN:
       if (enhanced) return key::PadKey(key::Pad::Enter, numLock, held);
@@ -94,18 +111,23 @@ bool IsModifier(WORD vk) {
 
 }  // namespace
 
-std::optional<std::uint16_t> KeyWord(const KEY_EVENT_RECORD& k) {
-  // Alt let go after a code typed on the keypad brings its character.
-  if (!k.bKeyDown) return k.wVirtualKeyCode == VK_MENU ? CharacterWord(k.uChar.UnicodeChar) : std::nullopt;
-  if (IsModifier(k.wVirtualKeyCode)) return std::nullopt;
+std::optional<std::uint16_t> KeyWord(AltCode& alt, const KEY_EVENT_RECORD& k) {
+  if (k.wVirtualKeyCode == VK_MENU) {
+    // Alt let go after a code typed on the keypad brings its character.
+    const bool typed = alt.typing;
+    alt.typing = false;
+    return !k.bKeyDown && typed ? CharacterWord(k.uChar.UnicodeChar) : std::nullopt;
+  }
+  if (!k.bKeyDown || IsModifier(k.wVirtualKeyCode)) return std::nullopt;
   const int held = Held(k.dwControlKeyState);
+  alt.typing = held == key::kAltHeld && IsPadDigit(k);
   if (const auto named = NamedKey(k, held)) return named;
   const wchar_t c = k.uChar.UnicodeChar;
-  const bool alt = held & key::kAltHeld, ctrl = held & key::kCtrlHeld;
-  if (alt && ctrl && c != 0) return CharacterWord(c);  // AltGr
-  if (alt || ctrl) {
+  const bool withAlt = held & key::kAltHeld, ctrl = held & key::kCtrlHeld;
+  if (withAlt && ctrl && c != 0) return CharacterWord(c);  // AltGr
+  if (withAlt || ctrl) {
     const char plain = UsKeyOf(k.wVirtualScanCode);
-    const std::uint16_t word = alt ? key::AltEnhanced(plain) : key::Ctrl(plain);
+    const std::uint16_t word = withAlt ? key::AltEnhanced(plain) : key::Ctrl(plain);
     if (plain != 0 && word != 0) return word;
   }
   return CharacterWord(c);

@@ -17,8 +17,16 @@ namespace host::console {
 // 437 byte with scan code 0). AltGr (Ctrl and Alt with a character) is the
 // character. Ctrl-Break is the word 0000h, as the BIOS puts it. Nothing for
 // a key release (but Alt's, which brings a character typed on the keypad),
-// a modifier key alone, or a character code page 437 lacks.
-std::optional<std::uint16_t> KeyWord(const KEY_EVENT_RECORD& key);
+// a modifier key alone, a keypad key with Alt (it types a character code),
+// or a character code page 437 lacks.
+//
+// `alt` follows a character code typed on the keypad with Alt held: its
+// character comes with Alt's release, and only then (wine's console sends
+// the last character with every release of Alt).
+struct AltCode {
+  bool typing = false;
+};
+std::optional<std::uint16_t> KeyWord(AltCode& alt, const KEY_EVENT_RECORD& key);
 
 // The buttons a mouse event leaves down, and what changed: the driver's
 // event bits (mouse::kMove, kLeftPress, ...; 0 for a wheel turn or nothing

@@ -1,6 +1,7 @@
 // A child program for the tests: notes in args.txt, in the current
 // directory, how many arguments it got and the console's input mode as it
-// found it, and ends with status 7.
+// found it, and ends with status 7. The note appears whole (written beside
+// it, then renamed), so a test that sees it can read it.
 #include <windows.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@ int main(int argc, char**) {
   const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    nullptr, OPEN_EXISTING, 0, nullptr);
   GetConsoleMode(input, &mode);
-  std::ofstream("args.txt") << argc - 1 << "\n" << mode << "\n";
+  std::ofstream("args.tmp") << argc - 1 << "\n" << mode << "\n";
+  MoveFileExW(L"args.tmp", L"args.txt", MOVEFILE_REPLACE_EXISTING);
   return 7;
 }

@@ -77,13 +77,15 @@ const KeyCase kKeyCases[] = {
     {"CharacterWithoutAByte", KeyRecord('E', 0x12, L'\u20AC', RIGHT_ALT_PRESSED | kCtrl), -1},
     {"ShiftAlone", KeyRecord(VK_SHIFT, 0x2A, 0, kShift), -1},
     {"Release", KeyRecord('A', 0x1E, L'a', 0, FALSE), -1},
-    {"AltReleaseAfterAKeypadCode", KeyRecord(VK_MENU, 0x38, L'\u00C7', 0, FALSE), 0x0080},
+    {"AltWithAKeypadDigitTypesACode", KeyRecord(VK_NUMPAD1, 0x4F, 0, kAlt | kNumLock), -1},
+    {"AltReleaseWithoutACode", KeyRecord(VK_MENU, 0x38, L'x', 0, FALSE), -1},  // as wine sends it after Alt-x
 };
 
 class ConsoleKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ConsoleKeys, GiveTheTerminalFrontsWords) {
-  const auto word = host::console::KeyWord(GetParam().record);
+  host::console::AltCode alt;
+  const auto word = host::console::KeyWord(alt, GetParam().record);
   if (GetParam().word < 0) {
     EXPECT_FALSE(word.has_value()) << std::hex << *word;
   } else {
@@ -92,6 +94,19 @@ TEST_P(ConsoleKeys, GiveTheTerminalFrontsWords) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(Records, ConsoleKeys, ::testing::ValuesIn(kKeyCases), ParamName());
+
+// Alt, 1, 2, 8 on the keypad, Alt let go: the character of code 128.
+TEST(ConsoleKeysAltCode, TheCharacterComesWithAltsRelease) {
+  host::console::AltCode alt;
+  EXPECT_FALSE(host::console::KeyWord(alt, KeyRecord(VK_MENU, 0x38, 0, kAlt)).has_value());
+  for (const int digit : {VK_NUMPAD1, VK_NUMPAD2, VK_NUMPAD8})
+    EXPECT_FALSE(host::console::KeyWord(alt, KeyRecord(static_cast<WORD>(digit), 0x4F, 0, kAlt | kNumLock)).has_value());
+  EXPECT_EQ(host::console::KeyWord(alt, KeyRecord(VK_MENU, 0x38, L'\u00C7', kNumLock, FALSE)), 0x0080);
+  // Alt-x, then Alt let go with the x as wine's console sends it: one key.
+  EXPECT_FALSE(host::console::KeyWord(alt, KeyRecord(VK_MENU, 0x38, 0, kAlt)).has_value());
+  EXPECT_EQ(host::console::KeyWord(alt, KeyRecord('X', 0x2D, L'x', kAlt)), 0x2D00);
+  EXPECT_FALSE(host::console::KeyWord(alt, KeyRecord(VK_MENU, 0x38, L'x', 0, FALSE)).has_value());
+}
 
 MOUSE_EVENT_RECORD MouseRecord(DWORD buttons, DWORD flags) {
   MOUSE_EVENT_RECORD m{};

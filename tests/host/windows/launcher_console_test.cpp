@@ -86,7 +86,16 @@ TEST_F(LauncherConsole, ChildSharesTheConsoleAsItWasAndTheMenuComesBack) {
   const PcPage menu = Menu();
   ASSERT_EQ(program->AwaitPage(menu), "");
   program->Press(console_test::kTab);
+  const PcPage onSetup = HeadlessPage(TorvaDeskMain, [](headless::Session& s, const auto& capture) {
+    s.Key(key::kTab).Then(capture);
+  });
+  ASSERT_EQ(program->AwaitPage(onSetup), "");
   program->Press(console_test::kEnter);  // Setup: the child
+  // The menu comes back as it started, with the focus on the first button:
+  // the child's note shows that it ran in between.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(dir / "args.txt") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const PcPage back = HeadlessPage(TorvaDeskMain, [](headless::Session& s, const auto& capture) {
     s.Keys({key::kTab, key::kEnter}).Then(capture);
   });
