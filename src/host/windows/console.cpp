@@ -46,12 +46,14 @@ class ConsoleFront final : public pc::Front {
   ConsoleFront(const Saved& saved, HANDLE buffer) : saved_(saved), buffer_(buffer), screen_(buffer) {}
 
   void WaitForInput(bool block) override {
+    NoteLook(block);
     Show();
-    if (TakeInput()) return;
+    if (TakeInput() || buttonHeld_) return;  // held: the program looks again at once
     Wait(block ? kForever : pc::NextTickMicros(), !block);
   }
 
   void PassTime(std::int64_t micros) override {
+    buttonMayGo_ = false;  // no look at input: button changes wait for the next poll
     Show();
     TakeInput();
     Wait(micros, false);
@@ -151,6 +153,11 @@ class ConsoleFront final : public pc::Front {
         if (left <= 0) return;
         timeout = static_cast<DWORD>((left + 999) / 1000);
       }
+      if (buttonHeld_) {
+        // The held record keeps the input signalled: a peek ends, a pause sleeps.
+        if (!peek) Sleep(timeout);
+        return;
+      }
       const DWORD woken = WaitForSingleObject(saved_.input, timeout);
       if (woken == WAIT_TIMEOUT) continue;
       if (woken != WAIT_OBJECT_0) ConsoleGone();
@@ -167,17 +174,55 @@ class ConsoleFront final : public pc::Front {
     std::exit(1);
   }
 
+  // A button change reaches the program only when it polls (a blocking
+  // read, or the second peek in a row that finds nothing, as the headless
+  // front counts them: a single look, such as a flush of the type-ahead
+  // buffer, is no poll) and has polled twice since the last one: a control
+  // polls the mouse's words, and sees a press only if its release has not
+  // come in the same look.
+  void NoteLook(bool block) {
+    const std::uint64_t activity = keyboard::Activity();
+    if (activity != lastActivity_) idlePeeks_ = 0;
+    lastActivity_ = activity;
+    const bool poll = block || ++idlePeeks_ >= 2;
+    if (poll) {
+      idlePeeks_ = 0;
+      pollsSinceButton_ = block ? kPollsPerButton : pollsSinceButton_ + 1;
+    }
+    buttonMayGo_ = poll && pollsSinceButton_ >= kPollsPerButton;
+  }
+
   // The records waiting, into the keyboard buffer and the mouse driver;
-  // true when something reached the program.
+  // true when something reached the program. A button change that may not
+  // go yet waits in the console's input, with all after it (buttonHeld_).
   bool TakeInput() {
     bool any = false;
+    buttonHeld_ = false;
     for (;;) {
       DWORD waiting = 0;
       if (!GetNumberOfConsoleInputEvents(saved_.input, &waiting) || waiting == 0) return any;
       INPUT_RECORD records[64];
       DWORD n = 0;
-      if (!ReadConsoleInputW(saved_.input, records, 64, &n)) return any;
-      for (DWORD i = 0; i < n; ++i) any = Deliver(records[i]) || any;
+      if (!PeekConsoleInputW(saved_.input, records, 64, &n) || n == 0) return any;
+      DWORD take = 0;
+      console::MouseButtons buttons = buttons_;  // as the records up to `take` leave them
+      for (; take < n; ++take) {
+        const INPUT_RECORD& r = records[take];
+        if (r.EventType != MOUSE_EVENT) continue;
+        const console::MouseButtons before = buttons;
+        if ((console::MouseEvents(buttons, r.Event.MouseEvent) & ~mouse::kMove) == 0) continue;
+        if (!buttonMayGo_) {
+          buttons = before;
+          break;
+        }
+        buttonMayGo_ = false;
+        pollsSinceButton_ = 0;
+      }
+      buttonHeld_ = take < n;
+      DWORD read = 0;
+      if (take > 0 && !ReadConsoleInputW(saved_.input, records, take, &read)) return any;
+      for (DWORD i = 0; i < read; ++i) any = Deliver(records[i]) || any;
+      if (buttonHeld_ || read < 64) return any;
     }
   }
 
@@ -218,6 +263,12 @@ class ConsoleFront final : public pc::Front {
   std::vector<std::uint8_t> wrapped_;  // the visible page where it wraps in video memory
   console::MouseButtons buttons_;
   console::AltCode altCode_;
+  static constexpr int kPollsPerButton = 2;
+  int pollsSinceButton_ = kPollsPerButton;  // the program's polls since a button change reached it
+  int idlePeeks_ = 0;                       // peeks in a row that found nothing
+  std::uint64_t lastActivity_ = 0;          // keyboard::Activity() at the last peek
+  bool buttonMayGo_ = false;                // this wait may bring a button change
+  bool buttonHeld_ = false;                 // a button change waits in the console's input
   bool ours_ = false;
   int resizes_ = 0;  // window-size events that changed the size
   std::uint8_t port61_ = 0;

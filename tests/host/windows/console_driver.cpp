@@ -190,6 +190,18 @@ std::string Program::AwaitPage(const PcPage& expected, int seconds) {
   }
 }
 
+bool Program::AwaitRowText(int row, const std::string& text, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const ConsolePage page = ReadActivePage();
+    std::string shown;
+    for (int col = 0; col < kCols; ++col) shown += static_cast<char>(page.cells[static_cast<std::size_t>(row * kCols + col) * 2]);
+    if (shown.find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 int Program::AwaitExit(int seconds) {
   if (WaitForSingleObject(process_, static_cast<DWORD>(seconds) * 1000) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;

@@ -76,6 +76,9 @@ class Program {
   // Polls the screen until it is the page or the deadline passed; the
   // difference at the end ("" when it came).
   std::string AwaitPage(const PcPage& expected, int seconds = 20);
+  // Polls the screen until the page's row holds the text (ASCII); false when
+  // the deadline passed first.
+  bool AwaitRowText(int row, const std::string& text, int seconds = 20);
   // The exit status, once it ended (-1 when it did not within the time).
   int AwaitExit(int seconds = 20);
   HANDLE Handle() const { return process_; }
