@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <vector>
