@@ -325,6 +325,7 @@ int RunOnConsole(int (*program)()) {
     std::fprintf(stderr, "needs a console: error %lu\n", GetLastError());
     return 1;
   }
+  console::UseVgaColours(buffer);  // where the console will not, its own colours show
   pc::Reset();  // the machine powers on with the screen
   ConsoleFront front(saved, buffer);
   front.TakeBack();

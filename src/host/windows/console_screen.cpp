@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pc/cp437.h"
+#include "pc/vga_palette.h"
 
 namespace host::console {
 namespace {
@@ -24,6 +25,18 @@ std::vector<CHAR_INFO> RowCells(std::span<const std::uint8_t> cells, int row, in
     out[static_cast<std::size_t>(col)].Attributes = cells[at + 1];
   }
   return out;
+}
+
+bool UseVgaColours(HANDLE buffer) {
+  CONSOLE_SCREEN_BUFFER_INFOEX info{};
+  info.cbSize = sizeof info;
+  if (!GetConsoleScreenBufferInfoEx(buffer, &info)) return false;
+  for (std::size_t i = 0; i < vga::kPalette.size(); ++i) info.ColorTable[i] = ColourOf(vga::kPalette[i]);
+  // The call reads the window's right and bottom as one past it: as read,
+  // the window would shrink by a cell.
+  ++info.srWindow.Right;
+  ++info.srWindow.Bottom;
+  return SetConsoleScreenBufferInfoEx(buffer, &info) != 0;
 }
 
 CONSOLE_CURSOR_INFO CursorOf(std::uint16_t shape) {

@@ -25,6 +25,15 @@ struct Page {
 // A row of the page as console cells.
 std::vector<CHAR_INFO> RowCells(std::span<const std::uint8_t> cells, int row, int cols);
 
+// A VGA colour (0xRRGGBB) as the console's colour table holds it.
+constexpr COLORREF ColourOf(std::uint32_t rgb) {
+  return static_cast<COLORREF>((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+}
+// The buffer's sixteen colours set to the VGA's (the console's attribute
+// colours are the PC's by number): the program's own buffer, so the
+// console's own colours stay as they are. False where the console refuses.
+bool UseVgaColours(HANDLE buffer);
+
 // The console's cursor for a BIOS shape: its size in percent of the cell,
 // or hidden (start bit 5, or a start below the end).
 CONSOLE_CURSOR_INFO CursorOf(std::uint16_t shape);

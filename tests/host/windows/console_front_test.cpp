@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "console_driver.h"
@@ -134,6 +136,12 @@ TEST(ConsoleCursor, TheBiosShapesAsSizes) {
   EXPECT_FALSE(host::console::CursorOf(0x0706).bVisible);
 }
 
+TEST(ConsoleColours, TheVgaPaletteInTheColourTablesOrder) {
+  EXPECT_EQ(host::console::ColourOf(0x0000AA), RGB(0, 0, 0xAA));    // blue
+  EXPECT_EQ(host::console::ColourOf(0xAA5500), RGB(0xAA, 0x55, 0));  // brown
+  EXPECT_EQ(host::console::ColourOf(0xFFFF55), RGB(0xFF, 0xFF, 0x55));
+}
+
 // The test's own console screen, marked so that its return can be seen.
 void MarkOriginalScreen() {
   DWORD written = 0;
@@ -186,8 +194,16 @@ int ReadKeysAndScreen() {
   return 42;
 }
 
+CONSOLE_SCREEN_BUFFER_INFOEX ColoursNow() {
+  CONSOLE_SCREEN_BUFFER_INFOEX info{};
+  info.cbSize = sizeof info;
+  GetConsoleScreenBufferInfoEx(ConsoleOutput(), &info);
+  return info;
+}
+
 TEST(ConsoleFront, ShowsEveryCellAndTheCursorAndTakesKeys) {
   MarkOriginalScreen();
+  const CONSOLE_SCREEN_BUFFER_INFOEX colours = ColoursNow();
   DWORD modeBefore = 0;
   GetConsoleMode(ConsoleInput(), &modeBefore);
   seen = {};
@@ -222,6 +238,12 @@ TEST(ConsoleFront, ShowsEveryCellAndTheCursorAndTakesKeys) {
   EXPECT_EQ(first.Char.UnicodeChar, L'#');
   EXPECT_EQ(info.dwCursorPosition.X, 5);
   EXPECT_EQ(info.dwCursorPosition.Y, 0);
+  // The console's own colours stay as they were. (Wine keeps no colour
+  // table at all, so the VGA colours of the program's buffer cannot be read
+  // back here; this holds there trivially and means something on Windows.)
+  const CONSOLE_SCREEN_BUFFER_INFOEX coloursAfter = ColoursNow();
+  EXPECT_TRUE(std::equal(std::begin(colours.ColorTable), std::end(colours.ColorTable),
+                         std::begin(coloursAfter.ColorTable)));
 }
 
 int ReadCtrlBreak() {
