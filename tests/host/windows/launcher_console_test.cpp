@@ -111,6 +111,33 @@ TEST_F(LauncherConsole, ChildSharesTheConsoleAsItWasAndTheMenuComesBack) {
   EXPECT_EQ(program->AwaitExit(), 0);
 }
 
+// The real SETUP.EXE as the child: its form in the same console, and after
+// ESC the launcher's menu again, as the launcher shows it on the headless
+// front; the setup program made SETUP.CFG with its defaults meanwhile.
+TEST_F(LauncherConsole, RealSetupAsTheChildAndTheMenuAfterIt) {
+  fs::remove(dir / "SETUP.EXE");
+  fs::copy_file(fs::absolute(fs::path(TORVA_STATION_DIR) / "SETUP.EXE"), dir / "SETUP.EXE");
+  Start();
+  ASSERT_EQ(program->AwaitPage(Menu()), "");
+  program->Press(console_test::kTab);
+  program->Press(console_test::kEnter);
+  ASSERT_TRUE(program->AwaitRowText(1, "Setup"));
+  program->Press(console_test::kEsc);
+  const PcPage back = HeadlessPage(TorvaDeskMain, [](headless::Session& s, const auto& capture) {
+    s.Keys({key::kTab, key::kEnter}).Then(capture);
+  });
+  EXPECT_EQ(program->AwaitPage(back), "");
+  std::ifstream saved(dir / "SETUP.CFG", std::ios::binary);
+  std::string call, port;
+  std::getline(saved, call);
+  std::getline(saved, port);
+  EXPECT_EQ(call, "QQ0QQ");
+  EXPECT_EQ(port, "4");
+  program->Press(console_test::kUp);
+  program->Press(console_test::kEnter);
+  EXPECT_EQ(program->AwaitExit(), 0);
+}
+
 // Windows has no exec: the launcher runs TORVA.EXE, with the console given
 // back, and ends with its status.
 TEST_F(LauncherConsole, OnLineRunsTorvaInItsPlaceAndEndsWithItsStatus) {
