@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -83,6 +84,8 @@ class ConsoleFront final : public pc::Front {
     errno = error;
     return result;
   }
+
+  bool Ours() const { return ours_; }
 
   void TakeBack() {
     SetConsoleMode(saved_.input, kInputMode);
@@ -269,16 +272,18 @@ class ConsoleFront final : public pc::Front {
   std::uint64_t lastActivity_ = 0;          // keyboard::Activity() at the last peek
   bool buttonMayGo_ = false;                // this wait may bring a button change
   bool buttonHeld_ = false;                 // a button change waits in the console's input
-  bool ours_ = false;
+  std::atomic<bool> ours_ = false;  // the console is the program's (the control handler's thread reads it)
   int resizes_ = 0;  // window-size events that changed the size
   std::uint8_t port61_ = 0;
 };
 
-ConsoleFront* running = nullptr;
+// The front that runs, for the ways out that pass no destructor and for the
+// control handler's thread.
+std::atomic<ConsoleFront*> running = nullptr;
 
 // Gives the console back on the ways out that pass no destructor.
 void GiveBack() {
-  if (running) running->HandOver();
+  if (ConsoleFront* front = running) front->HandOver();
 }
 
 // Ctrl-Break is a key of the program's (Ctrl-C is one already, with
@@ -287,6 +292,8 @@ void GiveBack() {
 // the console given back first.
 BOOL WINAPI OnControl(DWORD event) {
   if (event == CTRL_BREAK_EVENT || event == CTRL_C_EVENT) {
+    // While a child has the console the key is the child's alone.
+    if (ConsoleFront* front = running; !front || !front->Ours()) return TRUE;
     INPUT_RECORD record{};
     record.EventType = KEY_EVENT;
     record.Event.KeyEvent.bKeyDown = TRUE;
@@ -336,6 +343,11 @@ int RunOnConsole(int (*program)()) {
     std::set_terminate([] {
       GiveBack();
       std::abort();
+    });
+    // A crash ends the program with the console given back too.
+    SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG {
+      GiveBack();
+      return EXCEPTION_CONTINUE_SEARCH;
     });
     return SetConsoleCtrlHandler(OnControl, TRUE) != 0;
   }();
