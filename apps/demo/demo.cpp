@@ -186,7 +186,7 @@ std::string Detail(int control) {
     case 1: return std::string("\"") + date_buffer.data() + "\"";
     case 2: {
       if (files.Items == 0) return "no files";
-      const long tagged = std::count(file_tags.begin(), file_tags.end() - 1, 1);
+      const long tagged = static_cast<long>(std::count(file_tags.begin(), file_tags.end() - 1, 1));
       std::snprintf(text_detail, sizeof text_detail, "%u/%u %.30s, %ld tagged", files.Position + 1u, files.Items,
                     file_names[files.Position].c_str(), tagged);
       return text_detail;

@@ -6,11 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "unfinished_save.h"
 
 int (*save_fault)(SaveStep step) = nullptr;
 
@@ -179,13 +180,6 @@ bool SyncDirectory(const std::filesystem::path& target) {
   return ok;
 }
 
-bool IsUnfinishedSave(const std::string& name, const std::string& prefix) {
-  if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix) != 0) return false;
-  for (std::size_t i = prefix.size(); i < name.size(); ++i)
-    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-  return true;
-}
-
 // Removes the file when it is a regular file whose lock no one holds. Its
 // mode is the old file's: it may be open for reading only or writing only.
 void RemoveIfUnheld(const std::filesystem::path& file) {
@@ -285,5 +279,5 @@ void RemoveUnfinishedSaves() {
   // A directory that cannot be read is no reason not to start.
   std::error_code error;
   for (std::filesystem::directory_iterator entry(parent, error), end; !error && entry != end; entry.increment(error))
-    if (IsUnfinishedSave(entry->path().filename().string(), prefix)) RemoveIfUnheld(entry->path());
+    if (IsUnfinishedSave(entry->path().filename().string(), prefix, kUniqueLength)) RemoveIfUnheld(entry->path());
 }

@@ -12,6 +12,7 @@
 #include "pc/heap.h"
 #include "pc/keycodes.h"
 #include "support/param_name.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -193,9 +194,8 @@ class ScrFileTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    char dir[] = "/tmp/scr_test_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    dir_ = temp_dir::Make("scr_test_");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     for (const std::string& f : files_) std::remove(f.c_str());

@@ -1,0 +1,4 @@
+#include "host/windows/console.h"
+#include "demo.h"
+
+int main() { return host::RunOnConsole(DemoMain); }

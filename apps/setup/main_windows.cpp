@@ -1,0 +1,4 @@
+#include "host/windows/console.h"
+#include "setup.h"
+
+int main() { return host::RunOnConsole(SetupMain); }
