@@ -17,7 +17,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -191,11 +190,29 @@ struct State {
   std::string stray;
 };
 
+// The digits at `at`, moving past them; empty where there are none.
+std::string Digits(const std::string& s, std::size_t& at) {
+  const std::size_t from = at;
+  while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
+  return s.substr(from, at - from);
+}
+
+// DECRQM's answers (CSI ? mode ; value $ y) and the kitty protocol's flags
+// (CSI ? flags u). Read by hand: g++ 12 warns of std::regex's insides in the
+// sanitizer build.
 std::map<std::string, std::string> ParseModes(const std::string& answers) {
   std::map<std::string, std::string> modes;
-  static const std::regex decrqm("\x1b\\[\\?([0-9]+);([0-9]+)\\$y"), kitty("\x1b\\[\\?([0-9]+)u");
-  for (std::sregex_iterator it(answers.begin(), answers.end(), decrqm), end; it != end; ++it) modes[(*it)[1]] = (*it)[2];
-  for (std::sregex_iterator it(answers.begin(), answers.end(), kitty), end; it != end; ++it) modes["kitty keys"] = (*it)[1];
+  for (std::size_t at = answers.find("\x1b[?"); at != std::string::npos; at = answers.find("\x1b[?", at)) {
+    at += 3;
+    const std::string first = Digits(answers, at);
+    if (first.empty() || at >= answers.size()) continue;
+    if (answers[at] == 'u') {
+      modes["kitty keys"] = first;
+    } else if (answers[at] == ';') {
+      const std::string value = Digits(answers, ++at);
+      if (!value.empty() && answers.compare(at, 2, "$y") == 0) modes[first] = value;
+    }
+  }
   return modes;
 }
 
