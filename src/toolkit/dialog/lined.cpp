@@ -11,6 +11,7 @@
 #include "toolkit/input/getext.h"
 #include "toolkit/input/getkey.h"
 #include "toolkit/input/misr.h"
+#include "toolkit/input/runinput.h"
 #include "pc/keycodes.h"
 
 #include "toolkit/reset_hooks.h"
@@ -292,16 +293,16 @@ int Run(LineEditorData* r) {
   if (AtFormat(r)) MoveRight(r);
   PlaceScreenCursor(r);
   for (;;) {
-    if (KeyReady() != 0) {
-      const std::uint16_t k = GetKey();
-      if (IsExitKey(ExitKeysOf(r), k)) {
-        r->EventInfo = k;
+    const RunInput in = NextRunInput();
+    if (in.keyed) {
+      if (IsExitKey(ExitKeysOf(r), in.key)) {
+        r->EventInfo = in.key;
         PaintField(r);
         return EV_EXITKEY;
       }
-      const int result = HandleKey(r, k);
+      const int result = HandleKey(r, in.key);
       if (result != 0) return result;
-    } else if (MSE_LPress != 0) {
+    } else if (in.pressed) {
       if (PressInField(r) && MSE_Move == 0) {
         PlaceAtPress(r);
       } else {
