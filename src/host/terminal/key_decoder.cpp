@@ -92,16 +92,27 @@ std::uint16_t KittyPadWord(int code, int mods) {
 }
 
 // The kitty keyboard protocol's keys whose legacy forms are one control
-// byte (ESC, Enter, Tab, Backspace), with what is held; 0 for another code.
+// byte, and their words by what is held: Alt wins over Ctrl, Ctrl over Shift.
+struct KittyControlKey {
+  int code;
+  std::uint16_t alt, ctrl, shift, plain;
+};
+constexpr KittyControlKey kKittyControlKeys[] = {
+    {27, key::kAltEsc, key::kEsc, key::kEsc, key::kEsc},
+    {13, key::kAltEnter, key::kCtrlEnter, key::kEnter, key::kEnter},
+    {9, key::kAltTab, key::kCtrlTab, key::kShiftTab, key::kTab},
+    {127, key::kAltBackspace, key::kCtrlBackspace, key::kBackspace, key::kBackspace},
+};
+
+// A kitty code of kKittyControlKeys with what is held; 0 for another code.
 std::uint16_t KittyControlWord(int code, int mods) {
-  const bool alt = mods & kAlt, ctrl = mods & kCtrl;
-  switch (code) {
-    case 27: return alt ? key::kAltEsc : key::kEsc;
-    case 13: return alt ? key::kAltEnter : ctrl ? key::kCtrlEnter : key::kEnter;
-    case 9: return alt ? key::kAltTab : ctrl ? key::kCtrlTab : (mods & kShift) ? key::kShiftTab : key::kTab;
-    case 127: return alt ? key::kAltBackspace : ctrl ? key::kCtrlBackspace : key::kBackspace;
-    default: return 0;
+  for (const KittyControlKey& k : kKittyControlKeys) {
+    if (k.code != code) continue;
+    if (mods & kAlt) return k.alt;
+    if (mods & kCtrl) return k.ctrl;
+    return (mods & kShift) ? k.shift : k.plain;
   }
+  return 0;
 }
 
 // A printable ASCII key of the kitty protocol: its unshifted character.
