@@ -72,7 +72,8 @@ int LW_MouseHit(const Record& w) {
 // other bar), FLD_MOUSEHIT and the window's clear request. Nothing for the
 // others.
 template <class Record, class Restart>
-std::optional<int> LW_Request(int request, int clearRequest, Record& w, const std::uint16_t* exitKeys, Restart restart) {
+std::optional<int> LW_Request(int request, int clearRequest, Record& w, const std::uint16_t* exitKeys,
+                              Restart restart) {
   switch (request) {
     case FLD_DEFAULT: LW_Defaults(w, exitKeys); break;
     case FLD_OPEN:
