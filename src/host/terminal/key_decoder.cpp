@@ -529,23 +529,11 @@ bool KeyDecoder::RxvtShiftFinal(unsigned char b) const {
 }
 
 void KeyDecoder::DispatchCsi(unsigned char final, std::vector<InputEvent>& out) {
-  if (seqLen_ > 0 && seq_[0] == '<') {
-    if (final == 'M' || final == 'm') DispatchSgrMouse(final == 'm', out);
-    return;
-  }
-  if (seqLen_ > 0 && seq_[0] == '?') {  // the terminal's replies
-    if (final == 'u') replies_.kittyFlags = true;
-    if (final == 'c') replies_.deviceAttributes = true;
+  if (seqLen_ > 0 && (seq_[0] == '<' || seq_[0] == '?' || seq_[0] == '>')) {
+    DispatchPrivateCsi(final, out);
     return;
   }
   Params p;
-  if (seqLen_ > 0 && seq_[0] == '>') {
-    if (final == 'c' && ParseParams(seq_ + 1, seqLen_ - 1, p) && p.count >= 2) {
-      replies_.deviceKind = p.value[0];
-      replies_.deviceVersion = p.value[1];
-    }
-    return;
-  }
   if (!ParseParams(seq_, seqLen_, p)) return;  // private or intermediate bytes: not a key
   const int first = p.count > 0 ? p.value[0] : 0;
   if (final == 'R' && p.count == 2 && first >= kLeastReportedRow) {
@@ -553,7 +541,27 @@ void KeyDecoder::DispatchCsi(unsigned char final, std::vector<InputEvent>& out) 
     replies_.reportedCol = p.value[1];
     return;
   }
-  const int mods = HeldKeys(p.count > 1 ? p.value[1] : 1);
+  DispatchCsiKey(final, first, HeldKeys(p.count > 1 ? p.value[1] : 1), out);
+}
+
+void KeyDecoder::DispatchPrivateCsi(unsigned char final, std::vector<InputEvent>& out) {
+  if (seq_[0] == '<') {
+    if (final == 'M' || final == 'm') DispatchSgrMouse(final == 'm', out);
+    return;
+  }
+  if (seq_[0] == '?') {  // the terminal's replies
+    if (final == 'u') replies_.kittyFlags = true;
+    if (final == 'c') replies_.deviceAttributes = true;
+    return;
+  }
+  Params p;
+  if (final == 'c' && ParseParams(seq_ + 1, seqLen_ - 1, p) && p.count >= 2) {
+    replies_.deviceKind = p.value[0];
+    replies_.deviceVersion = p.value[1];
+  }
+}
+
+void KeyDecoder::DispatchCsiKey(unsigned char final, int first, int mods, std::vector<InputEvent>& out) {
   switch (final) {
     case '~':
       if (first == 200) {
