@@ -2,10 +2,10 @@
 # tools/start (the build's list) and tools/test (both lists).
 #   build_packages   what building the programs needs: compiler, CMake, Ninja,
 #                    pkg-config, the tinfo headers
-#   test_packages    what the tests, benchmarks, fuzz targets, pictures and
-#                    tools/check-install need on top
+#   test_packages    what the tests, benchmarks, fuzz targets, pictures,
+#                    tools/check-install and tools/check-complexity need on top
 build_packages=(g++ cmake ninja-build pkg-config libncurses-dev)
-test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev ncurses-term picocom
+test_packages=(clang clang-tidy libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev ncurses-term picocom
                tmux strace libpng-dev zlib1g-dev console-setup-linux groff man-db dpkg-dev lintian python3 dialog)
 
 # install_missing PACKAGE...: installs those not installed yet (apt-get as
