@@ -288,28 +288,37 @@ void PlaceAtPress(LineEditorData* r) {
   PlaceScreenCursor(r);
 }
 
+// A key of the run: its result, 0 to go on.
+int RunKey(LineEditorData* r, std::uint16_t k) {
+  if (IsExitKey(ExitKeysOf(r), k)) {
+    r->EventInfo = k;
+    PaintField(r);
+    return EV_EXITKEY;
+  }
+  return HandleKey(r, k);
+}
+
+// A left press in the run: in the field and still, the cursor goes there
+// (0, the run goes on); else the run ends, EventInfo telling a drag.
+int RunPress(LineEditorData* r) {
+  if (PressInField(r) && MSE_Move == 0) {
+    PlaceAtPress(r);
+    return 0;
+  }
+  r->EventInfo = MSE_Move != 0 ? 1 : 0;
+  return EV_MOUSEOUT;
+}
+
 int Run(LineEditorData* r) {
   ApplyCursorShape(r);
   if (AtFormat(r)) MoveRight(r);
   PlaceScreenCursor(r);
   for (;;) {
     const RunInput in = NextRunInput();
-    if (in.keyed) {
-      if (IsExitKey(ExitKeysOf(r), in.key)) {
-        r->EventInfo = in.key;
-        PaintField(r);
-        return EV_EXITKEY;
-      }
-      const int result = HandleKey(r, in.key);
-      if (result != 0) return result;
-    } else if (in.pressed) {
-      if (PressInField(r) && MSE_Move == 0) {
-        PlaceAtPress(r);
-      } else {
-        r->EventInfo = MSE_Move != 0 ? 1 : 0;
-        return EV_MOUSEOUT;
-      }
-    }
+    int result = 0;
+    if (in.keyed) result = RunKey(r, in.key);
+    else if (in.pressed) result = RunPress(r);
+    if (result != 0) return result;
   }
 }
 

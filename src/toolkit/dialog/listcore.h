@@ -124,6 +124,18 @@ int LW_Repeat(std::uint16_t pause, Action action, StillThere stillThere) {
   return result;
 }
 
+// The thumb of LW_BarPress following the pointer without pauses until the
+// release: the last step's result, 0 when it never moved.
+template <class Bar>
+int LW_DragThumb(Bar& bar) {
+  int result = 0;
+  while (LW_LeftHeld()) {
+    if (bar.Moved() > bar.Thumb()) result = bar.DragForward();
+    else if (bar.Moved() < bar.Thumb()) result = bar.DragBack();
+  }
+  return result;
+}
+
 // A press at `at` along a scroll bar, given by bar: Press() the pressed
 // place read anew, Thumb() the thumb's place, Moved() the pointer's place at
 // its latest movement, LowArrow and HighArrow the arrows' places, and the
@@ -149,12 +161,7 @@ int LW_BarPress(std::uint16_t pause, Bar& bar, int at) {
         },
         [&] { return bar.Press() > bar.Thumb(); });
   }
-  int result = 0;
-  while (LW_LeftHeld()) {
-    if (bar.Moved() > bar.Thumb()) result = bar.DragForward();
-    else if (bar.Moved() < bar.Thumb()) result = bar.DragBack();
-  }
-  return result;
+  return LW_DragThumb(bar);
 }
 
 // The rest of a left press on an item, after the current item went under
