@@ -185,7 +185,7 @@ struct GetSEnd {
   std::uint16_t key;
   int result;
 };
-constexpr GetSEnd kGetSEnds[] = {{key::kEsc, -1}, {key::kEnter, 0}, {key::kLeft, 1},
+constexpr GetSEnd kGetSEnds[] = {{key::kEsc, -1},  {key::kEnter, 0}, {key::kLeft, 1},
                                  {key::kRight, 2}, {key::kUp, 3},    {key::kDown, 4}};
 
 // The field ScrGetS fills.
@@ -194,8 +194,8 @@ struct GetSField {
   char* buffer;
   std::uint8_t colour;
   int row, col;
-  int last;        // the field holds last characters; buffer[last] is the end mark
-  int n = 0;       // characters before the input position
+  int last;   // the field holds last characters; buffer[last] is the end mark
+  int n = 0;  // characters before the input position
   bool stored = false;
 
   void Put(int i, std::uint8_t ch) {

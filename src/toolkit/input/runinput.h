@@ -23,9 +23,9 @@ enum class PressAfterKey : std::uint8_t {
 };
 
 struct RunInput {
-  bool keyed = false;      // a key was taken
-  std::uint16_t key = 0;   // it: 0 when the macro layer swallowed it
-  bool pressed = false;    // a left press the rule takes waits in MSE_LPress
+  bool keyed = false;     // a key was taken
+  std::uint16_t key = 0;  // it: 0 when the macro layer swallowed it
+  bool pressed = false;   // a left press the rule takes waits in MSE_LPress
 };
 
 // One step: the key, when one is ready, taken; the left press when no key
