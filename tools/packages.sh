@@ -8,7 +8,7 @@
 #                    (its posix thread model); with --test also wine, tmux,
 #                    GoogleTest's sources, Xvfb and xdotool
 build_packages=(g++ cmake ninja-build pkg-config libncurses-dev)
-test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev ncurses-term picocom
+test_packages=(clang clang-tidy libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev ncurses-term picocom
                tmux strace libpng-dev zlib1g-dev console-setup-linux groff man-db dpkg-dev lintian python3 dialog)
 windows_packages=(g++-mingw-w64-x86-64-posix cmake ninja-build)
 windows_test_packages=(wine64 tmux googletest xvfb xdotool)

@@ -96,14 +96,21 @@ std::uint16_t GreyKey(Block key, int held) {
   return Grey(Word((held & kCtrlHeld) ? s.ctrl : s.plain, 0));
 }
 
+// The scan codes of F1 and F11 by what is held: the first row whose key is
+// held counts (Alt over Ctrl over Shift); the last, with none, when none is.
+namespace {
+struct FunctionScans {
+  int held;
+  int f1, f11;
+};
+constexpr FunctionScans kFunctionScans[] = {
+    {kAltHeld, 0x68, 0x8B}, {kCtrlHeld, 0x5E, 0x89}, {kShiftHeld, 0x54, 0x87}, {0, 0x3B, 0x85}};
+}  // namespace
+
 std::uint16_t Function(int n, int held) {
-  const bool low = n <= 10;
-  int scan = (held & kAltHeld) ? (low ? 0x68 : 0x8B)
-             : (held & kCtrlHeld) ? (low ? 0x5E : 0x89)
-             : (held & kShiftHeld) ? (low ? 0x54 : 0x87)
-                                   : (low ? 0x3B : 0x85);
-  scan += low ? n - 1 : n - 11;
-  return Word(scan, 0);
+  const FunctionScans* s = kFunctionScans;
+  while (s->held != 0 && (held & s->held) == 0) ++s;
+  return Word(n <= 10 ? s->f1 + n - 1 : s->f11 + n - 11, 0);
 }
 
 std::uint16_t PadKey(Pad key, bool numLock, int held) {

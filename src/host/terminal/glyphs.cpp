@@ -54,11 +54,15 @@ char32_t DecGlyph(char key) {
   return k >= 0 && k < static_cast<int>(std::size(kDecLineDrawing)) - 1 ? kDecLineDrawing[k] : 0;
 }
 
+// The terminal's line-drawing set, by VT100 key: the byte it wants for each
+// (0 where it has none).
+using LineDrawing = std::array<char, 128>;
+
 GlyphOut Single(char c, bool lineDrawing) { return GlyphOut{{c}, 1, lineDrawing}; }
 
 // Where the line-drawing set is DEC's: the glyph as one byte of it, where
 // the entry's acsc has the very glyph.
-char DecByte(const std::array<char, 128>& lineDrawing, char32_t glyph) {
+char DecByte(const LineDrawing& lineDrawing, char32_t glyph) {
   for (int k = kFirstDecLineDrawing; k < 128; ++k) {
     if (lineDrawing[static_cast<std::size_t>(k)] != 0 && DecGlyph(lineDrawing[static_cast<std::size_t>(k)]) == glyph)
       return lineDrawing[static_cast<std::size_t>(k)];
@@ -66,29 +70,39 @@ char DecByte(const std::array<char, 128>& lineDrawing, char32_t glyph) {
   return 0;
 }
 
+// The entry's acsc: pairs of a VT100 key and the byte the terminal wants.
+LineDrawing ParseAcsc(const std::string& acsc) {
+  LineDrawing lineDrawing{};
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    const auto k = static_cast<unsigned char>(acsc[i]);
+    if (k < 128) lineDrawing[k] = acsc[i + 1];
+  }
+  return lineDrawing;
+}
+
+// Glyph b's form: its UTF-8 where the terminal has the glyph, else its
+// line-drawing byte where a terminal without UTF-8 has one, else its ASCII
+// stand-in.
+GlyphOut ChooseForm(const Capabilities& caps, const LineDrawing& lineDrawing, int b) {
+  const cp437::Utf8& u = cp437::kGlyphUtf8[b];
+  if (caps.utf8 && !caps.glyphMissing[b])
+    return GlyphOut{{u.bytes[0], u.bytes[1], u.bytes[2], u.bytes[3]}, u.length, false};
+  const char key = kLineDrawingKey[b];
+  if (!caps.utf8 && key != 0 && lineDrawing[static_cast<unsigned char>(key)] != 0)
+    return Single(lineDrawing[static_cast<unsigned char>(key)], true);
+  return Single(cp437::kAsciiStandIn[b], false);
+}
+
 }  // namespace
 
 GlyphTable ChooseGlyphs(const Capabilities& caps) {
-  // The entry's acsc: pairs of a VT100 key and the byte the terminal wants.
+  // The line-drawing set serves a terminal without UTF-8, and one whose
+  // UTF-8 frames may fall back on DEC's bytes.
   const bool decInUtf8 = caps.utf8 && caps.decLineDrawing && caps.utf8LineDrawing;
-  std::array<char, 128> lineDrawing{};
-  if (!caps.utf8 || decInUtf8) {
-    for (std::size_t i = 0; i + 1 < caps.acsc.size(); i += 2) {
-      const auto k = static_cast<unsigned char>(caps.acsc[i]);
-      if (k < 128) lineDrawing[k] = caps.acsc[i + 1];
-    }
-  }
+  const LineDrawing lineDrawing = !caps.utf8 || decInUtf8 ? ParseAcsc(caps.acsc) : LineDrawing{};
   GlyphTable table{};
   for (int b = 0; b < 256; ++b) {
-    const cp437::Utf8& u = cp437::kGlyphUtf8[b];
-    if (caps.utf8 && !caps.glyphMissing[b]) {
-      table[b] = GlyphOut{{u.bytes[0], u.bytes[1], u.bytes[2], u.bytes[3]}, u.length, false};
-    } else if (const char key = kLineDrawingKey[b];
-               !caps.utf8 && key != 0 && lineDrawing[static_cast<unsigned char>(key)] != 0) {
-      table[b] = Single(lineDrawing[static_cast<unsigned char>(key)], true);
-    } else {
-      table[b] = Single(cp437::kAsciiStandIn[b], false);
-    }
+    table[b] = ChooseForm(caps, lineDrawing, b);
     if (decInUtf8 && table[b].length > 1) table[b].lineDrawingByte = DecByte(lineDrawing, cp437::kGlyph[b]);
   }
   return table;

@@ -92,16 +92,27 @@ std::uint16_t KittyPadWord(int code, int mods) {
 }
 
 // The kitty keyboard protocol's keys whose legacy forms are one control
-// byte (ESC, Enter, Tab, Backspace), with what is held; 0 for another code.
+// byte, and their words by what is held: Alt wins over Ctrl, Ctrl over Shift.
+struct KittyControlKey {
+  int code;
+  std::uint16_t alt, ctrl, shift, plain;
+};
+constexpr KittyControlKey kKittyControlKeys[] = {
+    {27, key::kAltEsc, key::kEsc, key::kEsc, key::kEsc},
+    {13, key::kAltEnter, key::kCtrlEnter, key::kEnter, key::kEnter},
+    {9, key::kAltTab, key::kCtrlTab, key::kShiftTab, key::kTab},
+    {127, key::kAltBackspace, key::kCtrlBackspace, key::kBackspace, key::kBackspace},
+};
+
+// A kitty code of kKittyControlKeys with what is held; 0 for another code.
 std::uint16_t KittyControlWord(int code, int mods) {
-  const bool alt = mods & kAlt, ctrl = mods & kCtrl;
-  switch (code) {
-    case 27: return alt ? key::kAltEsc : key::kEsc;
-    case 13: return alt ? key::kAltEnter : ctrl ? key::kCtrlEnter : key::kEnter;
-    case 9: return alt ? key::kAltTab : ctrl ? key::kCtrlTab : (mods & kShift) ? key::kShiftTab : key::kTab;
-    case 127: return alt ? key::kAltBackspace : ctrl ? key::kCtrlBackspace : key::kBackspace;
-    default: return 0;
+  for (const KittyControlKey& k : kKittyControlKeys) {
+    if (k.code != code) continue;
+    if (mods & kAlt) return k.alt;
+    if (mods & kCtrl) return k.ctrl;
+    return (mods & kShift) ? k.shift : k.plain;
   }
+  return 0;
 }
 
 // A printable ASCII key of the kitty protocol: its unshifted character.
@@ -518,23 +529,11 @@ bool KeyDecoder::RxvtShiftFinal(unsigned char b) const {
 }
 
 void KeyDecoder::DispatchCsi(unsigned char final, std::vector<InputEvent>& out) {
-  if (seqLen_ > 0 && seq_[0] == '<') {
-    if (final == 'M' || final == 'm') DispatchSgrMouse(final == 'm', out);
-    return;
-  }
-  if (seqLen_ > 0 && seq_[0] == '?') {  // the terminal's replies
-    if (final == 'u') replies_.kittyFlags = true;
-    if (final == 'c') replies_.deviceAttributes = true;
+  if (seqLen_ > 0 && (seq_[0] == '<' || seq_[0] == '?' || seq_[0] == '>')) {
+    DispatchPrivateCsi(final, out);
     return;
   }
   Params p;
-  if (seqLen_ > 0 && seq_[0] == '>') {
-    if (final == 'c' && ParseParams(seq_ + 1, seqLen_ - 1, p) && p.count >= 2) {
-      replies_.deviceKind = p.value[0];
-      replies_.deviceVersion = p.value[1];
-    }
-    return;
-  }
   if (!ParseParams(seq_, seqLen_, p)) return;  // private or intermediate bytes: not a key
   const int first = p.count > 0 ? p.value[0] : 0;
   if (final == 'R' && p.count == 2 && first >= kLeastReportedRow) {
@@ -542,7 +541,27 @@ void KeyDecoder::DispatchCsi(unsigned char final, std::vector<InputEvent>& out) 
     replies_.reportedCol = p.value[1];
     return;
   }
-  const int mods = HeldKeys(p.count > 1 ? p.value[1] : 1);
+  DispatchCsiKey(final, first, HeldKeys(p.count > 1 ? p.value[1] : 1), out);
+}
+
+void KeyDecoder::DispatchPrivateCsi(unsigned char final, std::vector<InputEvent>& out) {
+  if (seq_[0] == '<') {
+    if (final == 'M' || final == 'm') DispatchSgrMouse(final == 'm', out);
+    return;
+  }
+  if (seq_[0] == '?') {  // the terminal's replies
+    if (final == 'u') replies_.kittyFlags = true;
+    if (final == 'c') replies_.deviceAttributes = true;
+    return;
+  }
+  Params p;
+  if (final == 'c' && ParseParams(seq_ + 1, seqLen_ - 1, p) && p.count >= 2) {
+    replies_.deviceKind = p.value[0];
+    replies_.deviceVersion = p.value[1];
+  }
+}
+
+void KeyDecoder::DispatchCsiKey(unsigned char final, int first, int mods, std::vector<InputEvent>& out) {
   switch (final) {
     case '~':
       if (first == 200) {

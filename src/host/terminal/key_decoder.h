@@ -129,6 +129,11 @@ class KeyDecoder {
   void Sequence(unsigned char b, std::vector<InputEvent>& out);
   bool RxvtShiftFinal(unsigned char b) const;
   void DispatchCsi(unsigned char final, std::vector<InputEvent>& out);
+  // A CSI sequence whose first byte is '<', '?' or '>': mouse, the
+  // terminal's replies.
+  void DispatchPrivateCsi(unsigned char final, std::vector<InputEvent>& out);
+  // A CSI key: its final byte, first parameter and what is held.
+  void DispatchCsiKey(unsigned char final, int first, int mods, std::vector<InputEvent>& out);
   void DispatchSs3(unsigned char final, std::vector<InputEvent>& out);
   void DispatchSgrMouse(bool release, std::vector<InputEvent>& out);
   void DispatchX10Mouse(std::vector<InputEvent>& out);

@@ -343,6 +343,20 @@ void WaitUntilOutputTaken() {
   }
 }
 
+// One read of the tty, its answers counted off owed (the rest kept for the
+// program under `keep`). False at the end of the input or on an error.
+// Async-signal-safe.
+bool ReadSomeAnswers(AnswerScanner& scanner, bool keep, int& owed) {
+  char buf[256];
+  const ssize_t n = read(state.ttyFd, buf, sizeof buf);
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return false;
+  for (ssize_t i = 0; i < n; ++i)
+    if (scanner.Take(buf[i], keep)) --owed;
+  return true;
+}
+
+bool TypedAheadFull() { return static_cast<std::size_t>(state.typedAheadLength) == sizeof state.typedAhead; }
+
 // Reads the terminal's answers to the front's questions that are on their
 // way (AnswersOwed), in raw mode still, so that none reaches whoever reads
 // next: once what was written is taken, until they came or the time for
@@ -357,17 +371,11 @@ void ReadAnswersAndTypedAhead(bool keep) {
   for (;;) {
     const std::int64_t left = end - Millis();
     const bool waiting = owed > 0 && left > 0;
-    if (!waiting && (!keep || static_cast<std::size_t>(state.typedAheadLength) == sizeof state.typedAhead)) return;
+    if (!waiting && (!keep || TypedAheadFull())) return;
     pollfd p{state.ttyFd, POLLIN, 0};
-    if (poll(&p, 1, waiting ? static_cast<int>(left) : 0) <= 0) {
-      if (waiting) continue;
-      return;
-    }
-    char buf[256];
-    const ssize_t n = read(state.ttyFd, buf, sizeof buf);
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;
-    for (ssize_t i = 0; i < n; ++i)
-      if (scanner.Take(buf[i], keep)) --owed;
+    const int ready = poll(&p, 1, waiting ? static_cast<int>(left) : 0);
+    if (ready <= 0 && waiting) continue;
+    if (ready <= 0 || !ReadSomeAnswers(scanner, keep, owed)) return;
   }
 }
 

@@ -178,50 +178,66 @@ void ScrPutAttr(int attr, int top, int left, int bottom, int right) {
       screen[static_cast<std::uint16_t>(CellOffset80(r, c) + 1)] = static_cast<std::uint8_t>(attr);
 }
 
-int ScrGetS(char* buffer, int attr, int row, int col, int length, int flags) {
-  pc::Segment& screen = Screen();
-  const auto colour = static_cast<std::uint8_t>(attr);
-  // The field holds length - 1 characters; the last byte is the end mark.
-  const int last = length - 1;
+namespace {
+
+// The keys that end ScrGetS, and what it returns for each.
+struct GetSEnd {
+  std::uint16_t key;
+  int result;
+};
+constexpr GetSEnd kGetSEnds[] = {{key::kEsc, -1},  {key::kEnter, 0}, {key::kLeft, 1},
+                                 {key::kRight, 2}, {key::kUp, 3},    {key::kDown, 4}};
+
+// The field ScrGetS fills.
+struct GetSField {
+  pc::Segment& screen;
+  char* buffer;
+  std::uint8_t colour;
+  int row, col;
+  int last;   // the field holds last characters; buffer[last] is the end mark
   int n = 0;  // characters before the input position
   bool stored = false;
-  ScrSetCur(row, col, 0);
-  for (;;) {
-    const std::uint16_t k = KbdGetC();
-    switch (k) {
-      case key::kEsc: return -1;
-      case key::kEnter: return 0;
-      case key::kLeft: return 1;
-      case key::kRight: return 2;
-      case key::kUp: return 3;
-      case key::kDown: return 4;
-      default: break;
-    }
-    if (k == key::kBackspace) {
-      if (n > 0) {
-        --n;
-        ScrSetCur(row, col + n, 0);
-        PutCell(screen, row, col + n, kBlank, colour);
-        buffer[n] = ' ';
-      }
-      continue;
-    }
-    auto ch = static_cast<std::uint8_t>(k & 0xFF);
-    if (n >= last || ch == 0) continue;
-    if ((flags & kScrUpperCase) != 0 && ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 'a' + 'A');
-    PutCell(screen, row, col + n, ch, colour);
-    buffer[n++] = static_cast<char>(ch);
+
+  void Put(int i, std::uint8_t ch) {
+    PutCell(screen, row, col + i, ch, colour);
+    buffer[i] = static_cast<char>(ch);
+  }
+  void RubOut() {
+    if (n == 0) return;
+    --n;
+    ScrSetCur(row, col + n, 0);
+    Put(n, kBlank);
+  }
+  void Type(std::uint8_t ch) {
+    Put(n++, ch);
     if (!stored) {
       // The first character typed blanks the rest of the field.
       stored = true;
-      for (int i = n; i < last; ++i) {
-        PutCell(screen, row, col + i, kBlank, colour);
-        buffer[i] = ' ';
-      }
+      for (int i = n; i < last; ++i) Put(i, kBlank);
       buffer[last] = 0;
     }
     ScrSetCur(row, col + n, 0);
-    if (n >= last && (flags & kScrReturnWhenFull) != 0) return 5;
+  }
+};
+
+}  // namespace
+
+int ScrGetS(char* buffer, int attr, int row, int col, int length, int flags) {
+  GetSField field{Screen(), buffer, static_cast<std::uint8_t>(attr), row, col, length - 1};
+  ScrSetCur(row, col, 0);
+  for (;;) {
+    const std::uint16_t k = KbdGetC();
+    for (const GetSEnd& end : kGetSEnds)
+      if (k == end.key) return end.result;
+    if (k == key::kBackspace) {
+      field.RubOut();
+      continue;
+    }
+    auto ch = static_cast<std::uint8_t>(k & 0xFF);
+    if (field.n >= field.last || ch == 0) continue;
+    if ((flags & kScrUpperCase) != 0 && ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 'a' + 'A');
+    field.Type(ch);
+    if (field.n >= field.last && (flags & kScrReturnWhenFull) != 0) return 5;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "toolkit/dialog/listcore.h"
 #include "toolkit/input/getkey.h"
 #include "toolkit/input/misr.h"
+#include "toolkit/input/runinput.h"
 #include "pc/keycodes.h"
 #include "toolkit/util/dates.h"
 #include "toolkit/util/waittime.h"
@@ -176,8 +177,9 @@ int Press(Rec& c) {
 int Run(Rec& c) {
   PartialPaint(c, true);
   for (;;) {
-    if (KeyReady()) return Key(c, GetKey());
-    if (MSE_LPress) return Press(c);
+    const RunInput in = NextRunInput();
+    if (in.keyed) return Key(c, in.key);
+    if (in.pressed) return Press(c);
   }
 }
 

@@ -31,26 +31,43 @@ bool InList(const char (&list)[N], unsigned char c) {
 
 bool Has(unsigned type, unsigned bits) { return (type & bits) == bits; }
 
+bool Letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool Digit(unsigned char c) { return c >= '0' && c <= '9'; }
+// Only the file-name classes are limited to printable ASCII.
+template <std::size_t N>
+bool PrintableNotIn(const char (&delims)[N], unsigned char c) {
+  return c > 0x20 && c < 0x7F && !InList(delims, c);
+}
+
+// A class, or a class that widens another (CT_SIGN with CT_DIGIT): the bits
+// type must hold, and the characters they accept.
+struct ClassRule {
+  unsigned bits;
+  bool (*accepts)(unsigned char c);
+};
+
+// In the order they are asked; the first that accepts the character wins.
+constexpr ClassRule kRules[] = {
+    {CT_ANY, [](unsigned char c) { return build::kAnyTakesControls || c >= 0x20; }},
+    {CT_ALPHA, Letter},
+    {CT_DIGIT, Digit},
+    {CT_DIGIT | CT_SIGN, [](unsigned char c) { return InList(kSign, c); }},
+    {CT_DIGIT | CT_EXPONENT, [](unsigned char c) { return InList(kExponent, c); }},
+    {CT_PUNCT, [](unsigned char c) { return InList(kPunct, c); }},
+    {CT_ALPHA | CT_SPANISH, [](unsigned char c) { return InList(kSpanish, c); }},
+    {CT_FILENAME, [](unsigned char c) { return PrintableNotIn(kFileNameDelims, c); }},
+    {CT_PATH, [](unsigned char c) { return PrintableNotIn(kPathDelims, c); }},
+    {CT_WILDPATH, [](unsigned char c) { return PrintableNotIn(kWildPathDelims, c); }},
+};
+
 }  // namespace
 
 int CheckChar(int ch, unsigned type) {
   unsigned char c = static_cast<unsigned char>(ch);
   if (Has(type, CT_UPPER) && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 0x20);
-
-  const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  const bool digit = c >= '0' && c <= '9';
-  if (Has(type, CT_ANY) && (build::kAnyTakesControls || c >= 0x20)) return c;
-  if (Has(type, CT_ALPHA) && letter) return c;
-  if (Has(type, CT_DIGIT) && digit) return c;
-  if (Has(type, CT_DIGIT | CT_SIGN) && InList(kSign, c)) return c;
-  if (Has(type, CT_DIGIT | CT_EXPONENT) && InList(kExponent, c)) return c;
-  if (Has(type, CT_PUNCT) && InList(kPunct, c)) return c;
-  if (Has(type, CT_ALPHA | CT_SPANISH) && InList(kSpanish, c)) return c;
-  // Only the file-name classes below are limited to printable ASCII.
-  if (c <= 0x20 || c >= 0x7F) return 0;
-  if (Has(type, CT_FILENAME) && !InList(kFileNameDelims, c)) return c;
-  if (Has(type, CT_PATH) && !InList(kPathDelims, c)) return c;
-  if (Has(type, CT_WILDPATH) && !InList(kWildPathDelims, c)) return c;
+  for (const ClassRule& rule : kRules) {
+    if (Has(type, rule.bits) && rule.accepts(c)) return c;
+  }
   return 0;
 }
 

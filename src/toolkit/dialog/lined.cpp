@@ -11,6 +11,7 @@
 #include "toolkit/input/getext.h"
 #include "toolkit/input/getkey.h"
 #include "toolkit/input/misr.h"
+#include "toolkit/input/runinput.h"
 #include "pc/keycodes.h"
 
 #include "toolkit/reset_hooks.h"
@@ -287,28 +288,37 @@ void PlaceAtPress(LineEditorData* r) {
   PlaceScreenCursor(r);
 }
 
+// A key of the run: its result, 0 to go on.
+int RunKey(LineEditorData* r, std::uint16_t k) {
+  if (IsExitKey(ExitKeysOf(r), k)) {
+    r->EventInfo = k;
+    PaintField(r);
+    return EV_EXITKEY;
+  }
+  return HandleKey(r, k);
+}
+
+// A left press in the run: in the field and still, the cursor goes there
+// (0, the run goes on); else the run ends, EventInfo telling a drag.
+int RunPress(LineEditorData* r) {
+  if (PressInField(r) && MSE_Move == 0) {
+    PlaceAtPress(r);
+    return 0;
+  }
+  r->EventInfo = MSE_Move != 0 ? 1 : 0;
+  return EV_MOUSEOUT;
+}
+
 int Run(LineEditorData* r) {
   ApplyCursorShape(r);
   if (AtFormat(r)) MoveRight(r);
   PlaceScreenCursor(r);
   for (;;) {
-    if (KeyReady() != 0) {
-      const std::uint16_t k = GetKey();
-      if (IsExitKey(ExitKeysOf(r), k)) {
-        r->EventInfo = k;
-        PaintField(r);
-        return EV_EXITKEY;
-      }
-      const int result = HandleKey(r, k);
-      if (result != 0) return result;
-    } else if (MSE_LPress != 0) {
-      if (PressInField(r) && MSE_Move == 0) {
-        PlaceAtPress(r);
-      } else {
-        r->EventInfo = MSE_Move != 0 ? 1 : 0;
-        return EV_MOUSEOUT;
-      }
-    }
+    const RunInput in = NextRunInput();
+    int result = 0;
+    if (in.keyed) result = RunKey(r, in.key);
+    else if (in.pressed) result = RunPress(r);
+    if (result != 0) return result;
   }
 }
 

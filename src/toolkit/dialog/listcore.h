@@ -1,10 +1,12 @@
-// What the list window and the scroll window share: the poll of a run, a press on the window, the
+// What the list window and the scroll window share: the requests they answer
+// alike, the poll of a run, a press on the window, the
 // wait-and-repeat and the thumb drag of a scroll bar, the drag tagging, and
 // the frame's title and horizontal bar. The two records start with the same
 // fields, so the pieces that read a record take either.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "toolkit/build.h"
 #include "toolkit/console/box.h"
@@ -12,6 +14,7 @@
 #include "toolkit/dialog/fields2.h"
 #include "toolkit/input/getkey.h"
 #include "toolkit/input/misr.h"
+#include "toolkit/input/runinput.h"
 #include "pc/keycodes.h"
 #include "toolkit/util/waittime.h"
 
@@ -64,6 +67,31 @@ int LW_MouseHit(const Record& w) {
              : EV_MOUSEOUT;
 }
 
+// The requests both windows answer alike: FLD_DEFAULT and FLD_OPEN, which
+// also call restart(w) for the window's own places (its first item or line, its
+// other bar), FLD_MOUSEHIT and the window's clear request. Nothing for the
+// others.
+template <class Record, class Restart>
+std::optional<int> LW_Request(int request, int clearRequest, Record& w, const std::uint16_t* exitKeys,
+                              Restart restart) {
+  switch (request) {
+    case FLD_DEFAULT: LW_Defaults(w, exitKeys); break;
+    case FLD_OPEN:
+      w.EventInfo = 0;
+      w.Position = 0;
+      if (!w.ExitKeys) w.ExitKeys = exitKeys;
+      break;
+    case FLD_MOUSEHIT: return LW_MouseHit(w);
+    default:
+      if (request != clearRequest) return std::nullopt;
+      LW_Clear(w);
+      return 0;
+  }
+  w.OldHBlock = -1;  // no thumb drawn yet
+  restart(w);
+  return 0;
+}
+
 // The horizontal bar on the bottom frame line, as LW_BarPress reads a press
 // on it: its places are columns. A window's bar adds the movements.
 template <class Record>
@@ -96,6 +124,18 @@ int LW_Repeat(std::uint16_t pause, Action action, StillThere stillThere) {
   return result;
 }
 
+// The thumb of LW_BarPress following the pointer without pauses until the
+// release: the last step's result, 0 when it never moved.
+template <class Bar>
+int LW_DragThumb(Bar& bar) {
+  int result = 0;
+  while (LW_LeftHeld()) {
+    if (bar.Moved() > bar.Thumb()) result = bar.DragForward();
+    else if (bar.Moved() < bar.Thumb()) result = bar.DragBack();
+  }
+  return result;
+}
+
 // A press at `at` along a scroll bar, given by bar: Press() the pressed
 // place read anew, Thumb() the thumb's place, Moved() the pointer's place at
 // its latest movement, LowArrow and HighArrow the arrows' places, and the
@@ -121,12 +161,7 @@ int LW_BarPress(std::uint16_t pause, Bar& bar, int at) {
         },
         [&] { return bar.Press() > bar.Thumb(); });
   }
-  int result = 0;
-  while (LW_LeftHeld()) {
-    if (bar.Moved() > bar.Thumb()) result = bar.DragForward();
-    else if (bar.Moved() < bar.Thumb()) result = bar.DragBack();
-  }
-  return result;
+  return LW_DragThumb(bar);
 }
 
 // The rest of a left press on an item, after the current item went under
@@ -163,6 +198,39 @@ int LW_AfterPress(int result, bool tags, Ops& ops) {
   return EV_DRAGTAGGED;
 }
 
+// A key of a run (LW_Run), not 0: the run's result.
+template <class Record, class Ops>
+int LW_RunKey(Record& w, std::uint16_t k, Ops& ops) {
+  if (IsExitKey(w.ExitKeys, k)) {
+    w.EventInfo = k;
+    return EV_EXITKEY;
+  }
+  if (const int r = ops.Move(k)) return r;
+  if (k == key::kSpace && w.TagArray && ops.Count() > 0) {
+    w.TagArray[w.Position] ^= 1;
+    ops.Paint();
+  }
+  w.EventInfo = k;
+  return EV_OTHERKEY;
+}
+
+// The left press of a run lies inside the window, frame lines right and
+// below included.
+template <class Record>
+bool LW_PressInRun(const Record& w) {
+  return w.LeftCol < MSE_LpX && MSE_LpX <= w.RightCol && w.UpperRow < MSE_LpY && MSE_LpY <= w.LowerRow;
+}
+
+// A left press inside the window, after the pause: the run's result.
+template <class Ops>
+int LW_RunPress(std::uint16_t pause, Ops& ops) {
+  const int x = MSE_LpX, y = MSE_LpY;
+  WaitTime(pause);
+  const int result = ops.Press(x, y);
+  MSE_LPress = 0;
+  return result == EV_MOVED ? EV_MOUSEMOVED : result;
+}
+
 // A run after the cursor was placed: polls until a key or a press gives a
 // result. ops: int Move(key), the movement a key asks for (0: none);
 // unsigned Count(), the items; void Paint(), the repaint with the cursor;
@@ -174,34 +242,16 @@ int LW_AfterPress(int result, bool tags, Ops& ops) {
 template <class Record, class Ops>
 int LW_Run(Record& w, std::uint16_t pause, Ops& ops) {
   for (;;) {
-    if (KeyReady()) {
-      const std::uint16_t k = GetKey();
-      if (k == 0) {  // swallowed by the macro layer
-        w.EventInfo = 0;
-        continue;
-      }
-      if (IsExitKey(w.ExitKeys, k)) {
-        w.EventInfo = k;
-        return EV_EXITKEY;
-      }
-      if (const int r = ops.Move(k)) return r;
-      if (k == key::kSpace && w.TagArray && ops.Count() > 0) {
-        w.TagArray[w.Position] ^= 1;
-        ops.Paint();
-      }
-      w.EventInfo = k;
-      return EV_OTHERKEY;
+    const RunInput in = NextRunInput(PressRule::kOne);
+    if (in.keyed && in.key == 0) {  // swallowed by the macro layer
+      w.EventInfo = 0;
+    } else if (in.keyed) {
+      return LW_RunKey(w, in.key, ops);
+    } else if (in.pressed && LW_PressInRun(w)) {
+      return LW_RunPress(pause, ops);
+    } else if (in.pressed && LW_MouseHit(w) == EV_MOUSEOUT) {
+      return EV_MOUSEOUT;
     }
-    if (MSE_LPress != 1) continue;
-    const int x = MSE_LpX, y = MSE_LpY;
-    if (!(w.LeftCol < x && x <= w.RightCol && w.UpperRow < y && y <= w.LowerRow)) {
-      if (LW_MouseHit(w) == EV_MOUSEOUT) return EV_MOUSEOUT;
-      continue;
-    }
-    WaitTime(pause);
-    const int result = ops.Press(x, y);
-    MSE_LPress = 0;
-    return result == EV_MOVED ? EV_MOUSEMOVED : result;
   }
 }
 

@@ -279,19 +279,6 @@ int Run(Rec& w) {
   return LW_Run(w, kMousePause, ops);
 }
 
-void Default(Rec& w) {
-  LW_Defaults(w, lw_exit_keys);
-  w.OldHBlock = -1;
-}
-
-void Open(Rec& w) {
-  w.EventInfo = 0;
-  w.Position = 0;
-  w.FirstItem = 0;
-  w.OldHBlock = -1;
-  if (!w.ExitKeys) w.ExitKeys = lw_exit_keys;
-}
-
 }  // namespace
 
 int ListWindow(int request, ListWindowData* record, int first, int second) {
@@ -301,11 +288,9 @@ int ListWindow(int request, ListWindowData* record, int first, int second) {
     return 0;
   }
   Rec& w = *record;
+  if (const auto answer = LW_Request(request, LW_CLEAR, w, lw_exit_keys, [](Rec& r) { r.FirstItem = 0; }))
+    return *answer;
   switch (request) {
-    case FLD_DEFAULT: Default(w); return 0;
-    case FLD_OPEN: Open(w); return 0;
-    case FLD_MOUSEHIT: return LW_MouseHit(w);
-    case LW_CLEAR: LW_Clear(w); return 0;
     case FLD_PAINT:
       if (Frame(w) != 0) return -2;
       LW_Clear(w);

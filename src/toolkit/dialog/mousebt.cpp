@@ -6,6 +6,7 @@
 #include "toolkit/dialog/fields2.h"
 #include "toolkit/input/getkey.h"
 #include "toolkit/input/misr.h"
+#include "toolkit/input/runinput.h"
 #include "pc/keycodes.h"
 
 TORVA_TOOLKIT_BEGIN
@@ -38,12 +39,13 @@ int Run(MouseButtonData& b) {
   Paint(b);
   SetCurPos(b.PRow, b.PCol + 2);
   for (;;) {
-    if (KeyReady() != 0) {
-      b.EventInfo = GetKey();
+    const RunInput in = NextRunInput();
+    if (in.keyed) {
+      b.EventInfo = in.key;
       return IsExitKey(b.ExitKeys ? b.ExitKeys : mb_exit_keys, b.EventInfo) ? EV_EXITKEY
                                                                            : EV_OTHERKEY;
     }
-    if (MSE_LPress != 0) return PressInside(b) ? EV_CLICKED : EV_MOUSEOUT;
+    if (in.pressed) return PressInside(b) ? EV_CLICKED : EV_MOUSEOUT;
   }
 }
 

@@ -299,17 +299,12 @@ int Run(Rec& w) {
   return LW_Run(w, kMousePause, ops);
 }
 
-void Open(Rec& w) {
-  w.EventInfo = 0;
+// The scroll window's own places at the start: the top line, the first
+// column, no bar drawn.
+void Restart(Rec& w) {
   w.VScroll = w.HScroll = 0;
-  w.FirstCol = w.Position = w.TopLine = 0;
-  w.OldVBlock = w.OldHBlock = -1;
-  if (!w.ExitKeys) w.ExitKeys = sw_exit_keys;
-}
-
-void Default(Rec& w) {
-  LW_Defaults(w, sw_exit_keys);
-  w.OldVBlock = w.OldHBlock = -1;
+  w.FirstCol = w.TopLine = 0;
+  w.OldVBlock = -1;
 }
 
 }  // namespace
@@ -321,11 +316,8 @@ int ScrollWindow(int request, ScrollWindowData* record, int first, int second) {
     return 0;
   }
   Rec& w = *record;
+  if (const auto answer = LW_Request(request, SW_CLEAR, w, sw_exit_keys, Restart)) return *answer;
   switch (request) {
-    case FLD_DEFAULT: Default(w); return 0;
-    case FLD_OPEN: Open(w); return 0;
-    case FLD_MOUSEHIT: return LW_MouseHit(w);
-    case SW_CLEAR: LW_Clear(w); return 0;
     case FLD_PAINT:
       if (Frame(w) != 0) return -2;
       PaintLines(w, false);

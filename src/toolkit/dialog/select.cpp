@@ -9,6 +9,7 @@
 #include "toolkit/dialog/listcore.h"
 #include "toolkit/input/getkey.h"
 #include "toolkit/input/misr.h"
+#include "toolkit/input/runinput.h"
 #include "pc/keycodes.h"
 
 TORVA_TOOLKIT_BEGIN
@@ -74,8 +75,9 @@ int Key(const ItemList* list, SelectData& s, std::uint16_t k) {
 int Run(const ItemList* list, SelectData& s) {
   PlaceCursor(list, s);
   for (;;) {
-    if (KeyReady()) return Key(list, s, GetKey());
-    if (MSE_LPress) {
+    const RunInput in = NextRunInput();
+    if (in.keyed) return Key(list, s, in.key);
+    if (in.pressed) {
       const int i = OptionAt(list, MSE_LpX, MSE_LpY);
       if (i < 0) return EV_MOUSEOUT;
       s.Position = static_cast<std::int16_t>(i);

@@ -10,6 +10,7 @@
 #include "toolkit/dialog/listcore.h"
 #include "toolkit/input/getkey.h"
 #include "toolkit/input/misr.h"
+#include "toolkit/input/runinput.h"
 #include "pc/keycodes.h"
 
 TORVA_TOOLKIT_BEGIN
@@ -29,44 +30,44 @@ void Paint(const TagItemData& t) {
   if (t.String) WriteScreen(t.Color, t.Row, t.Col + 4, t.String);
 }
 
+// A key that is no exit key, or the Space of a press on the item: the
+// step's result, over whatever else the step found (0 goes on).
+int Act(TagItemData& t, std::uint16_t k) {
+  int result = EV_OTHERKEY;
+  if (k == key::kSpace) {
+    t.TagFl = static_cast<std::int16_t>(t.TagFl ^ 1);
+    result = build::kTagToggleEndsRun ? EV_MOVED : 0;
+  } else {
+    t.EventInfo = k;
+  }
+  Paint(t);
+  return result;
+}
+
+// A step's key and press weighed together: the result (0 goes on).
+int Step(TagItemData& t, const RunInput& in) {
+  int result = 0;
+  std::uint16_t k = 0;
+  if (in.keyed && IsExitKey(t.ExitKeys, in.key)) {
+    t.EventInfo = in.key;
+    result = EV_EXITKEY;
+  } else if (in.keyed) {
+    k = in.key;
+  }
+  if (in.pressed && OnItem(t, MSE_LpX, MSE_LpY)) {
+    MSE_LPress = 0;
+    k = key::kSpace;
+  } else if (in.pressed) {
+    result = EV_MOUSEOUT;
+  }
+  return k != 0 ? Act(t, k) : result;
+}
+
 int Run(TagItemData& t) {
   Paint(t);
   SetCurPos(t.Row, t.Col + 1);
   int result = 0;
-  while (result == 0) {
-    std::uint16_t k = 0;
-    if (KeyReady()) {
-      k = GetKey();
-      if (IsExitKey(t.ExitKeys, k)) {
-        t.EventInfo = k;
-        result = EV_EXITKEY;
-        k = 0;
-      }
-    }
-    if (MSE_LPress) {
-      if (OnItem(t, MSE_LpX, MSE_LpY)) {
-        MSE_LPress = 0;
-        k = key::kSpace;
-      } else {
-        result = EV_MOUSEOUT;
-      }
-    }
-    if (k != 0) {
-      if (k == key::kSpace) {
-        t.TagFl = static_cast<std::int16_t>(t.TagFl ^ 1);
-        // Over whatever else this pass found: the run ends, or goes on.
-        if constexpr (build::kTagToggleEndsRun) {
-          result = EV_MOVED;
-        } else {
-          result = 0;
-        }
-      } else {
-        t.EventInfo = k;
-        result = EV_OTHERKEY;
-      }
-      Paint(t);
-    }
-  }
+  while (result == 0) result = Step(t, NextRunInput(PressRule::kAny, PressAfterKey::kYes));
   return result;
 }
 
