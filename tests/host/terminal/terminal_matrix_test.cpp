@@ -78,10 +78,13 @@ const Layer kScreen = {
     },
     [](const std::string& id, const std::string&) { return "screen -S " + id + " -X quit"; }, nullptr};
 // mosh-server and mosh-client on the loopback, as mosh's own script would
-// start them over ssh; the server ends a minute after losing its client.
+// start them over ssh: the server told the colours the client's terminal
+// has (`mosh-client -c`), from which it names the programs' TERM (xterm or
+// xterm-256color). The server ends a minute after losing its client.
 const Layer kMosh = {
     [](const std::string& command, const std::string&, const std::string& work) {
-      return "out=$(MOSH_SERVER_NETWORK_TMOUT=60 mosh-server new -i 127.0.0.1 -- sh -c " + tmux::Quote(command) + " 2>" + work +
+      return "out=$(MOSH_SERVER_NETWORK_TMOUT=60 mosh-server new -c \"$(mosh-client -c)\" -i 127.0.0.1 -- sh -c " +
+             tmux::Quote(command) + " 2>" + work +
              "/mosh-server.log); sed -n 's/.*pid = \\([0-9]*\\).*/\\1/p' " + work + "/mosh-server.log >" + work +
              "/mosh.pid; set -- $(printf '%s\\n' \"$out\" | sed -n 's/^MOSH CONNECT //p'); MOSH_KEY=$2 exec mosh-client "
              "127.0.0.1 $1";
