@@ -121,6 +121,10 @@ constexpr ManualFact kManualFacts[] = {
      "bright colours its entry's eight do not name",
      BrightForegrounds},
     {"screen", kScreenHoldsEscape, NoMouseReports},
+    {"mlterm",
+     "ncurses' mlterm-256color entry, \"mlterm 3.0 with xterm 256-colors\"; mlterm 3.9.0 read back under Xvfb: SGR "
+     "90-97 in normal intensity, 38;5 and 48;5 as xterm's",
+     Xterm256Colours},
     {"tmux", "tmux(1), and its input parser's DEC modes", ResetDecModes},
     {"vt100", "VT100 User Guide, chapter 3", ResetDecModes},
     {"vt102", "VT102 User Guide", ResetDecModes},
