@@ -1,9 +1,9 @@
 // The real programs in the terminal emulators Debian ships, each on an X
 // server of its own: the launcher's menu, its about box, the setup form and
 // the demo photographed and read cell by cell against the headless front's
-// pages, and the terminal's state after each program against its state
-// before (its sixteen colours read from swatches, the modes by DECRQM, input
-// that came unasked). One terminal, one X server, one run of the programs;
+// pages, and the terminal's state after each program, in a child the
+// launcher runs and after Ctrl-Z against its state before (its sixteen
+// colours read from swatches, the modes by DECRQM, input that came unasked). One terminal, one X server, one run of the programs;
 // the shell's part is terminal_matrix_driver.sh. Each test prints its row of
 // the matrix, a line starting "matrix:", and keeps the shots it judged and
 // their references in the build tree's terminal-shots/.
@@ -231,6 +231,12 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     }
     for (const char* program : {"torvadesk", "SETUP.EXE", "demo"})
       fs::copy_file(fs::path(TORVA_STATION_DIR) / program, work_ / "station" / program);
+    // The launcher's child that is not one of ours: it reads the terminal
+    // as the launcher hands it over.
+    const fs::path child = work_ / "station" / "CONFIG.EXE";
+    std::ofstream(child) << "#!/bin/sh\nexec sh " << tmux::Quote(MATRIX_DRIVER) << " --state config "
+                         << tmux::Quote(work_.string()) << "\n";
+    fs::permissions(child, fs::perms::owner_all);
     // The demo's shot lists a station's programs, none of them text.
     for (const char* name : {"CONFIG.EXE", "SETUP.EXE", "TORVA.EXE"})
       std::ofstream(work_ / "demo" / name, std::ios::binary) << std::string(16, '\0');
@@ -410,26 +416,35 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   const State before = ReadState("before", seen);
   row << " | modes " << Answered(before);
 
-  auto look = [&](const char* name, const xterm::Picture& previous) {
+  // `label` names the shot, where the page is seen again.
+  auto look = [&](const char* name, const xterm::Picture& previous, std::string label = {}) {
+    if (label.empty()) label = name;
     const shot_cells::Verdict v = Await(pages[name], references[name], shot, previous);
-    Keep(shot, name);
-    row << " | " << name << " " << v.cells << " (" << v.glyphs << " glyphs, " << v.colours << " colours)";
-    if (v.cells > 0) failures << name << ": " << v.cells << " cells wrong:\n" << v.first;
+    Keep(shot, label);
+    row << " | " << label << " " << v.cells << " (" << v.glyphs << " glyphs, " << v.colours << " colours)";
+    if (v.cells > 0) failures << label << ": " << v.cells << " cells wrong:\n" << v.first;
     return shot;
   };
-  auto exitState = [&](const char* program, const char* key) {
-    if (!Reached(std::string("state-") + program)) {
-      row << " | " << program << " did not end on " << key;
-      failures << program << " did not end on " << key << "\n";
+  // The state the driver read at step "state-NAME", which `what` led to:
+  // a program's end (its exit status then read too), a child, a stop.
+  auto stateAt = [&](const char* name, const std::string& what, bool ended) {
+    if (!Reached(std::string("state-") + name)) {
+      row << " | " << what << ": no state";
+      failures << what << ": the driver read no state\n";
       return xterm::Picture{};
     }
     const xterm::Picture swatches = Settled();
-    const State after = ReadState(program, swatches);
+    const State after = ReadState(name, swatches);
     const std::string changes = Changes(before, after);
-    row << " | after " << program << ": " << (changes.empty() ? "as before" : changes);
-    if (!changes.empty()) failures << "after " << program << ": " << changes << "\n";
-    EXPECT_EQ(ReadAll(work_ / ("status-" + std::string(program))), "0\n") << program << "'s exit status";
+    row << " | " << what << ": " << (changes.empty() ? "as before" : changes);
+    if (!changes.empty()) failures << what << ": " << changes << "\n";
+    if (ended) {
+      EXPECT_EQ(ReadAll(work_ / ("status-" + std::string(name))), "0\n") << name << "'s exit status";
+    }
     return swatches;
+  };
+  auto exitState = [&](const char* program, const char* key) {
+    return stateAt(program, std::string("after ") + program + " (" + key + ")", true);
   };
   Next("state-before");
   seen = look("menu", seen);
@@ -441,6 +456,18 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   seen = look("setup", shot);
   session_->Keys({"Escape"});
   Await(pages["menu"], references["menu"], shot, seen);
+  // The terminal as a child is given it, and as the shell has it after
+  // Ctrl-Z; the menu back after each.
+  session_->Keys({"Down", "Down", "Return"});  // CONFIG.EXE
+  seen = stateAt("config", "in a child", false);
+  ASSERT_FALSE(seen.rgb.empty()) << row.str() << "\n" << failures.str();
+  Next("state-config");
+  seen = look("menu", seen, "menu-after-child");
+  session_->Keys({"ctrl+z"});
+  seen = stateAt("stopped", "after Ctrl-Z", false);
+  ASSERT_FALSE(seen.rgb.empty()) << row.str() << "\n" << failures.str();
+  Next("state-stopped");
+  seen = look("menu", seen, "menu-after-fg");
   session_->Keys({"Up", "Return"});  // QUIT
   seen = exitState("torvadesk", "QUIT");
   ASSERT_FALSE(seen.rgb.empty()) << row.str() << "\n" << failures.str();
