@@ -73,7 +73,7 @@ if [ "$1" = --state ]; then
   exit 0
 fi
 dir=$1 station=$2 demo=$3
-printf '%s\n%s\n' "$TERM" "${COLORTERM-}" >"$dir/env"
+printf '%s\n%s\n%s\n' "$TERM" "${COLORTERM-}" "$(locale charmap)" >"$dir/env"
 stty size >"$dir/size"
 field 41
 step field

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "host/terminal/capabilities.h"
+#include "host/terminal/glyphs.h"
 #include "pc/cp437.h"
 #include "png_file.h"
 #include "shot_cells.h"
@@ -97,6 +98,7 @@ struct Case {
   xterm::Emulator emulator;
   const char* term;  // the programs' TERM; empty: the one the terminal (or multiplexer) sets
   const Layer* layer = nullptr;
+  const char* locale = "";  // the programs' LC_ALL; empty: the session's, UTF-8
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -120,6 +122,14 @@ const xterm::Emulator kUrxvt = Plain({"urxvt", "-geometry", "80x25+0+0", "-e"}, 
 const xterm::Emulator kSt = Plain({"st", "-g", "80x25+0+0", "-e"}, "st");
 const xterm::Emulator kMlterm = Plain({"mlterm", "-g", "80x25+0+0", "-e"}, "mlterm");
 
+// xterm in 8-bit mode, as in a locale that is not UTF-8 (+u8; without
+// locale, which would make it UTF-8 again from the session's LC_ALL).
+xterm::Emulator EightBitXterm() {
+  xterm::Emulator e = xterm::Xterm("xterm");
+  e.argv.insert(e.argv.end() - 1, {"+u8", "-xrm", "*locale: false"});
+  return e;
+}
+
 std::vector<Case> Cases() {
   const xterm::Emulator outer = xterm::Xterm("xterm-256color");
   return {
@@ -140,6 +150,7 @@ std::vector<Case> Cases() {
       {"screen", {"screen"}, outer, "", &kScreen},
       {"screen_xterm_256color", {"screen"}, outer, "xterm-256color", &kScreen},
       {"mosh", {"mosh-server", "mosh-client"}, outer, "", &kMosh},
+      {"xterm_c_locale", {}, EightBitXterm(), "", nullptr, "C"},
   };
 }
 
@@ -164,14 +175,23 @@ Page ReadPage(const fs::path& file) {
 // same glyphs); blanks where nothing shows. With `parity` 0 or 1 only the
 // even or the odd columns: a glyph that spills into its neighbour's cell
 // (pterm's half blocks do) is then seen without the spill.
+//
+// Outside UTF-8, a glyph the renderer sends through the line-drawing set
+// (the choice shown_cells' tests judge against the entry) is drawn here
+// alone between smacs and rmacs, so the front's runs in the set are held
+// against the terminal's drawing of each glyph by itself.
 std::string ReferenceBytes(const Page& page, const host::Capabilities& caps, int parity = -1) {
+  const host::GlyphTable glyphs = host::ChooseGlyphs(caps);
   std::string out = "\x1b[?25l\x1b[H\x1b[2J";
   for (int row = 0; row < 25; ++row) {
     out += "\x1b[" + std::to_string(row + 1) + ";1H";
     for (int col = 0; col < 80; ++col) {
       const std::uint8_t ch = page.Cells()[(row * 80 + col) * 2], attr = page.Cells()[(row * 80 + col) * 2 + 1];
       const bool blank = (attr & 15) == (attr >> 4 & 7) || (parity >= 0 && col % 2 != parity);
-      cp437::AppendUtf8(out, blank ? U' ' : shown_cells::ColourGlyph(ch, attr, caps));
+      if (!blank && !caps.utf8 && glyphs[ch].lineDrawing)
+        out += host::Expand(caps.smacs) + glyphs[ch].bytes[0] + host::Expand(caps.rmacs);
+      else
+        cp437::AppendUtf8(out, blank ? U' ' : shown_cells::ColourGlyph(ch, attr, caps));
     }
   }
   return out + "\x1b[m";
@@ -244,6 +264,7 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     std::string command = "sh " + tmux::Quote(MATRIX_DRIVER) + " " + tmux::Quote(work_.string()) + " " +
                           tmux::Quote((work_ / "station").string()) + " " + tmux::Quote((work_ / "demo").string());
     if (*GetParam().term) command = "TERM=" + std::string(GetParam().term) + " " + command;
+    if (*GetParam().locale) command = "LC_ALL=" + std::string(GetParam().locale) + " " + command;
     if (GetParam().layer != nullptr) command = "sh -c " + tmux::Quote(GetParam().layer->wrap(command, id_, work_.string()));
     try {
       session_ = std::make_unique<xterm::Session>(GetParam().emulator, command, work_.string());
@@ -380,13 +401,15 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
     shot = Settled();
   ASSERT_TRUE(shot_cells::FindGrid(shot, grid_, why)) << why;
   std::istringstream env(ReadAll(work_ / "env"));
-  std::string term, colorterm;
+  std::string term, colorterm, charmap;
   std::getline(env, term);
   std::getline(env, colorterm);
+  std::getline(env, charmap);
   ASSERT_EQ(ReadAll(work_ / "size"), "25 80\n") << "TERM=" << term;
   host::Capabilities caps = terminal_entry::Load(term.c_str());
-  host::ApplyEnvironment(caps, nullptr, colorterm.empty() ? nullptr : colorterm.c_str(), true);
-  row << "matrix: " << GetParam().name << " TERM=" << term << (colorterm.empty() ? "" : " COLORTERM=" + colorterm);
+  host::ApplyEnvironment(caps, nullptr, colorterm.empty() ? nullptr : colorterm.c_str(), charmap == "UTF-8");
+  row << "matrix: " << GetParam().name << " TERM=" << term << (colorterm.empty() ? "" : " COLORTERM=" + colorterm)
+      << (charmap == "UTF-8" ? "" : " " + charmap);
 
   std::map<std::string, Page> pages;
   std::ofstream refs(work_ / "refs");
