@@ -110,9 +110,12 @@ xterm::Emulator Plain(std::vector<std::string> argv, const char* windowClass, st
 
 const xterm::Emulator kPterm = Plain({"pterm", "-geometry", "80x25+0+0", "-e"}, "pterm");
 const xterm::Emulator kSakura = Plain({"sakura", "-c", "80", "-r", "25", "-e"}, "sakura", {}, true);
-// Without the size it shows for a while in the middle after a resize.
+// Without the size it shows for a while in the middle after a resize. Its
+// title shows what the programs set (%w), not the directory and the
+// foreground process, which it follows late.
 const xterm::Emulator kKonsole = Plain({"konsole", "--separate", "--nofork", "-p", "TerminalColumns=80", "-p",
-                                        "TerminalRows=25", "-p", "ShowTerminalSizeHint=false", "-e"},
+                                        "TerminalRows=25", "-p", "ShowTerminalSizeHint=false", "-p",
+                                        "LocalTabTitleFormat=%w", "-e"},
                                        "konsole");
 // OpenGL: Xvfb has no GPU, Mesa's software renderer draws.
 const xterm::Emulator kKitty = Plain({"kitty", "-o", "remember_window_size=no", "-o", "initial_window_width=80c", "-o",
@@ -207,11 +210,13 @@ xterm::Picture Interleaved(const xterm::Picture& even, const xterm::Picture& odd
 }
 
 // The terminal's state as the driver read it: its colours from the
-// swatches, the modes' answers by number, and what came unasked.
+// swatches, the modes' answers by number, and what came unasked; and its
+// window's title.
 struct State {
   std::vector<std::uint32_t> palette;
   std::map<std::string, std::string> modes;  // "1049": "2"; "kitty keys": flags
   std::string stray;
+  std::string title;
 };
 
 std::map<std::string, std::string> ParseModes(const std::string& answers) {
@@ -361,6 +366,7 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     if (layer != nullptr && layer->modes) answers += tmux::RunCapture({"sh", "-c", layer->modes(id_)});
     state.modes = ParseModes(answers);
     state.stray = ReadAll(work_ / ("state-" + name + "-stray"));
+    state.title = session_->Title();
     return state;
   }
 
@@ -382,6 +388,7 @@ std::string Changes(const State& before, const State& after) {
       out << "mode " << mode << " " << value << "->" << (it == after.modes.end() ? "?" : it->second) << "; ";
   }
   if (!after.stray.empty()) out << after.stray.size() << " stray bytes " << Escaped(after.stray) << "; ";
+  if (after.title != before.title) out << "title " << before.title << "->" << after.title << "; ";
   return out.str();
 }
 
@@ -437,7 +444,7 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   Next(step);
   xterm::Picture seen = Reach("state-before");
   const State before = ReadState("before", seen);
-  row << " | modes " << Answered(before);
+  row << " | modes " << Answered(before) << " | title " << before.title;
 
   // `label` names the shot, where the page is seen again.
   auto look = [&](const char* name, const xterm::Picture& previous, std::string label = {}) {
@@ -471,6 +478,7 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   };
   Next("state-before");
   seen = look("menu", seen);
+  row << " | title while up: " << session_->Title();
   session_->Keys({"Up", "Up", "Return"});
   seen = look("about", seen);
   session_->Keys({"Escape"});
