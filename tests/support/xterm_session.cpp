@@ -238,6 +238,12 @@ void Session::Keys(const std::vector<std::string>& names) {
 
 void Session::Type(const std::string& text) { X({"xdotool", "type", "--delay", "30", text}); }
 
+std::string Session::Title() const {
+  std::string title = X({"xdotool", "getwindowname", window_});
+  if (title.ends_with('\n')) title.pop_back();
+  return title;
+}
+
 std::string Session::Print() {
   const std::string file = dir_ + "/print.txt";
   const std::size_t before = FormFeeds(ReadAll(file));

@@ -87,6 +87,9 @@ class Session {
   // Text typed as it stands.
   void Type(const std::string& text);
 
+  // The window's title, as the window manager would show it.
+  std::string Title() const;
+
   // The session's own directory.
   const std::string& Dir() const { return dir_; }
 

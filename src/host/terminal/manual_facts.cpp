@@ -76,6 +76,14 @@ void ConsolePaletteForms(Capabilities& caps) {
   caps.oc = "\x1b]R";
 }
 
+// Erases fill with the terminal's default background, whatever the entry
+// in the window says.
+void NoBackgroundErase(Capabilities& caps) { caps.bce = false; }
+
+// No mouse reporting: while it is on, the terminal holds a lone ESC until
+// the next key comes, so that Escape does nothing by itself.
+void NoMouseReports(Capabilities& caps) { caps.kmous.clear(); }
+
 // OSC 104 one colour at a time: a bare one is ignored.
 void ResetsOneColourAtATime(Capabilities& caps) {
   caps.oc.clear();
@@ -87,6 +95,10 @@ void RepeatsAnyGlyph(Capabilities& caps) { caps.repPrevious = "\x1b[%p1%db"; }
 
 void XtermFunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::Xterm; }
 void ShiftedF3FunctionKeys(Capabilities& caps) { caps.functionKeys = FunctionKeyLayout::ShiftedF3; }
+
+constexpr std::string_view kScreenHoldsEscape =
+    "screen 4.09 read back: while a window has mouse reporting on (1000, 1002 or 1003), a lone ESC typed reaches it "
+    "only with the next key, maptimeout or not (also neovim#14051, kakoune#4376)";
 
 // screen has no row for its keys: screen(1) names F1-F12 only, and its
 // entries for a screen inside another terminal (screen.linux) declare the
@@ -108,6 +120,11 @@ constexpr ManualFact kManualFacts[] = {
      "screen 4.09 (Debian) read back in a tmux pane: SGR 91 and 101 reach the outer terminal as 91 and 101, "
      "bright colours its entry's eight do not name",
      BrightForegrounds},
+    {"screen", kScreenHoldsEscape, NoMouseReports},
+    {"mlterm",
+     "ncurses' mlterm-256color entry, \"mlterm 3.0 with xterm 256-colors\"; mlterm 3.9.0 read back under Xvfb: SGR "
+     "90-97 in normal intensity, 38;5 and 48;5 as xterm's",
+     Xterm256Colours},
     {"tmux", "tmux(1), and its input parser's DEC modes", ResetDecModes},
     {"vt100", "VT100 User Guide, chapter 3", ResetDecModes},
     {"vt102", "VT102 User Guide", ResetDecModes},
@@ -167,6 +184,10 @@ constexpr VersionFact kVersionFacts[] = {
     {"tmux", 0, "tmux 3.3a read back (pane_title): CSI 22 ; 2 t keeps the title, CSI 23 ; 2 t gives it back", TitleStack},
     {"screen", 0, "screen(1), \"Character Translation\"; screen 4.09 in UTF-8 mode (-U) read back: DEC's, out as UTF-8",
      DecLineDrawing},
+    // Under any TERM in its window: these are screen's, not the entry's.
+    {"screen", 0, "screen(1), \"defbce\": background-colour erase is off in a new window (\"Initial setting is off\")",
+     NoBackgroundErase},
+    {"screen", 0, kScreenHoldsEscape, NoMouseReports},
     {"PuTTY", 0,
      "PuTTY 0.78 (pterm) read back under Xvfb: it answers OSC 4 ; n ; ? but ignores OSC 4's setting in every form "
      "(rgb:RR/GG/BB, rgb:RRRR/GGGG/BBBB, #RRGGBB), and takes ESC ] P n rrggbb and ESC ] R",

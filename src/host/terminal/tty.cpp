@@ -104,13 +104,16 @@ void AssembleTitle(const Capabilities& t) {
   state.titleBack.Set(can ? t.titleBack : "");
 }
 
+// SGR mouse reports of button presses and motion with a button down
+// (xterm's modes), where the terminal has a mouse; 1003, all motion, only
+// ever off.
+void AssembleMouse(const Capabilities& t) { state.mouseOnBytes.Set(t.kmous.empty() ? "" : "\x1b[?1000h\x1b[?1002h\x1b[?1006h"); }
+
 // All the strings the terminal gets on entry and exit, in one place.
 void AssembleStrings(const Capabilities& t) {
-  // SGR mouse reports of button presses and motion with a button down
-  // (xterm's modes); 1003, all motion, only ever off.
   const bool mouse = !t.kmous.empty();
   const std::string mouseOff = mouse ? "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" : "";
-  state.mouseOnBytes.Set(mouse ? "\x1b[?1000h\x1b[?1002h\x1b[?1006h" : "");
+  AssembleMouse(t);
   state.mouseOffBytes.Set(mouseOff);
   // Alternate screen, application keypad (the entry's key strings are
   // those it sends), bracketed paste (a paste is text, never keys that
@@ -712,6 +715,7 @@ void UseAnswers(const Capabilities& terminal) {
   const SignalsHeld held;
   AssemblePalette(terminal);
   AssembleTitle(terminal);
+  AssembleMouse(terminal);
   if (!state.up) return;
   WriteRaw(state.paletteSet);
   PushTitle();

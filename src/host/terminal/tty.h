@@ -68,9 +68,10 @@ std::string_view MouseReporting(bool on);
 void UseKittyKeys();
 
 // The palette and the window's title the screen sets while it is up and
-// gives back on every way out (host/terminal/palette, the title strings):
-// the entry's at Open, these from now on (once the terminal has said what
-// it is). Set at once while up.
+// gives back on every way out (host/terminal/palette, the title strings),
+// and whether it turns mouse reporting on: the entry's at Open, these from
+// now on (once the terminal has said what it is). The palette and title set
+// at once while up.
 void UseAnswers(const Capabilities& terminal);
 
 // Writes all of the bytes to the terminal, with the signals that end or

@@ -34,7 +34,8 @@ struct EntryCase {
 };
 
 // As the entries on the machine have them (infocmp -x); bright foregrounds
-// beyond eight colours on the Linux console from console_codes(4). The
+// beyond eight colours on the Linux console from console_codes(4), and no
+// mouse in screen, which holds a lone ESC while reporting is on. The
 // palette is set by none of them alone: only where the terminal reported its
 // colours (palette_test).
 const EntryCase kEntries[] = {
@@ -42,7 +43,7 @@ const EntryCase kEntries[] = {
     {"xterm-256color", 256,   true,  true,  true,  true,  true,  true,  true,  false},
     {"xterm",          8,     true,  true,  true,  true,  true,  true,  true,  false},
     {"xterm-16color",  16,    true,  true,  true,  true,  true,  true,  true,  false},
-    {"screen",         8,     false, false, false, true,  false, false, true,  true},
+    {"screen",         8,     false, false, false, true,  false, false, false, true},
     {"tmux-256color",  256,   false, false, false, true,  true,  true,  true,  false},
     {"linux",          8,     true,  true,  false, false, false, false, true,  true},
     {"vt100",          0,     false, false, false, false, false, false, false, false},

@@ -81,6 +81,24 @@ TEST(StartAnswers, OnlyWhatTheTerminalVouchesForIsUsed) {
   }
 }
 
+// screen by its kind, whatever entry its window names: erases in the
+// default background (its defbce is off) and no mouse reporting (it holds a
+// lone ESC while that is on); a terminal that names itself otherwise keeps
+// the entry's.
+TEST(StartAnswers, ScreenByItsKindErasesInTheDefaultAndHasNoMouse) {
+  for (const auto& [replies, screen] : {std::pair{"\x1b[>83;40900;0c\x1b[?1;2c", true},
+                                        std::pair{"\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64c", false}}) {
+    KeyDecoder decoder;
+    std::vector<host::InputEvent> keys;
+    decoder.Feed(replies, keys);
+    host::Capabilities caps = terminal_entry::Load("xterm-256color");
+    ASSERT_TRUE(caps.bce && !caps.kmous.empty());
+    host::TakeAnswers(caps, decoder.SeenReplies());
+    EXPECT_EQ(caps.bce, !screen) << replies;
+    EXPECT_EQ(caps.kmous.empty(), screen) << replies;
+  }
+}
+
 // A virtual console vouches for its line-drawing set by being one, under
 // TERM=linux's strings only; TERM=linux elsewhere (a pane of tmux) does not.
 TEST(StartAnswers, TheConsoleVouchesForItsLineDrawingSet) {

@@ -14,8 +14,11 @@
 # unasked) and a screen of the sixteen colours as swatches. After each thing
 # shown it creates DIR/ready.STEP and waits for the test's DIR/go.STEP; the
 # file DIR/quit, or two minutes without either, ends it.
+# The launcher runs under job control, as from a prompt: stopped (Ctrl-Z),
+# it goes on (fg) once the state is recorded as "stopped".
+#   terminal_matrix_driver.sh --state NAME DIR
+# records the state alone: the launcher's CONFIG.EXE, a child it runs.
 set -u
-dir=$1 station=$2 demo=$3
 esc=$(printf '\033')
 
 step() {
@@ -64,7 +67,13 @@ state() {
   printf '\033[m\033[H\033[2J\033[?25h'
 }
 
-printf '%s\n%s\n' "$TERM" "${COLORTERM-}" >"$dir/env"
+if [ "$1" = --state ]; then
+  dir=$3
+  state "$2"
+  exit 0
+fi
+dir=$1 station=$2 demo=$3
+printf '%s\n%s\n%s\n' "$TERM" "${COLORTERM-}" "$(locale charmap)" >"$dir/env"
 stty size >"$dir/size"
 field 41
 step field
@@ -74,8 +83,16 @@ for ref in $(cat "$dir/refs"); do
 done
 printf '\033[m\033[H\033[2J\033[?25h'
 state before
+set -m
 (cd "$station" && exec ./torvadesk)
-echo $? >"$dir/status-torvadesk"
+status=$?
+if [ $status -eq 148 ]; then  # stopped by SIGTSTP
+  state stopped
+  fg >/dev/null
+  status=$?
+fi
+set +m
+echo $status >"$dir/status-torvadesk"
 state torvadesk
 (cd "$demo" && exec faketime '2024-06-01 06:10:30' "$station/demo")
 echo $? >"$dir/status-demo"

@@ -1,9 +1,9 @@
 // The real programs in the terminal emulators Debian ships, each on an X
 // server of its own: the launcher's menu, its about box, the setup form and
 // the demo photographed and read cell by cell against the headless front's
-// pages, and the terminal's state after each program against its state
-// before (its sixteen colours read from swatches, the modes by DECRQM, input
-// that came unasked). One terminal, one X server, one run of the programs;
+// pages, and the terminal's state after each program, in a child the
+// launcher runs and after Ctrl-Z against its state before (its sixteen
+// colours read from swatches, the modes by DECRQM, input that came unasked). One terminal, one X server, one run of the programs;
 // the shell's part is terminal_matrix_driver.sh. Each test prints its row of
 // the matrix, a line starting "matrix:", and keeps the shots it judged and
 // their references in the build tree's terminal-shots/.
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/terminal/capabilities.h"
+#include "host/terminal/glyphs.h"
 #include "pc/cp437.h"
 #include "png_file.h"
 #include "shot_cells.h"
@@ -77,10 +78,13 @@ const Layer kScreen = {
     },
     [](const std::string& id, const std::string&) { return "screen -S " + id + " -X quit"; }, nullptr};
 // mosh-server and mosh-client on the loopback, as mosh's own script would
-// start them over ssh; the server ends a minute after losing its client.
+// start them over ssh: the server told the colours the client's terminal
+// has (`mosh-client -c`), from which it names the programs' TERM (xterm or
+// xterm-256color). The server ends a minute after losing its client.
 const Layer kMosh = {
     [](const std::string& command, const std::string&, const std::string& work) {
-      return "out=$(MOSH_SERVER_NETWORK_TMOUT=60 mosh-server new -i 127.0.0.1 -- sh -c " + tmux::Quote(command) + " 2>" + work +
+      return "out=$(MOSH_SERVER_NETWORK_TMOUT=60 mosh-server new -c \"$(mosh-client -c)\" -i 127.0.0.1 -- sh -c " +
+             tmux::Quote(command) + " 2>" + work +
              "/mosh-server.log); sed -n 's/.*pid = \\([0-9]*\\).*/\\1/p' " + work + "/mosh-server.log >" + work +
              "/mosh.pid; set -- $(printf '%s\\n' \"$out\" | sed -n 's/^MOSH CONNECT //p'); MOSH_KEY=$2 exec mosh-client "
              "127.0.0.1 $1";
@@ -93,6 +97,7 @@ struct Case {
   xterm::Emulator emulator;
   const char* term;  // the programs' TERM; empty: the one the terminal (or multiplexer) sets
   const Layer* layer = nullptr;
+  const char* locale = "";  // the programs' LC_ALL; empty: the session's, UTF-8
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -104,9 +109,12 @@ xterm::Emulator Plain(std::vector<std::string> argv, const char* windowClass, st
 
 const xterm::Emulator kPterm = Plain({"pterm", "-geometry", "80x25+0+0", "-e"}, "pterm");
 const xterm::Emulator kSakura = Plain({"sakura", "-c", "80", "-r", "25", "-e"}, "sakura", {}, true);
-// Without the size it shows for a while in the middle after a resize.
+// Without the size it shows for a while in the middle after a resize. Its
+// title shows what the programs set (%w), not the directory and the
+// foreground process, which it follows late.
 const xterm::Emulator kKonsole = Plain({"konsole", "--separate", "--nofork", "-p", "TerminalColumns=80", "-p",
-                                        "TerminalRows=25", "-p", "ShowTerminalSizeHint=false", "-e"},
+                                        "TerminalRows=25", "-p", "ShowTerminalSizeHint=false", "-p",
+                                        "LocalTabTitleFormat=%w", "-e"},
                                        "konsole");
 // OpenGL: Xvfb has no GPU, Mesa's software renderer draws.
 const xterm::Emulator kKitty = Plain({"kitty", "-o", "remember_window_size=no", "-o", "initial_window_width=80c", "-o",
@@ -115,6 +123,14 @@ const xterm::Emulator kKitty = Plain({"kitty", "-o", "remember_window_size=no", 
 const xterm::Emulator kUrxvt = Plain({"urxvt", "-geometry", "80x25+0+0", "-e"}, "urxvt");
 const xterm::Emulator kSt = Plain({"st", "-g", "80x25+0+0", "-e"}, "st");
 const xterm::Emulator kMlterm = Plain({"mlterm", "-g", "80x25+0+0", "-e"}, "mlterm");
+
+// xterm in 8-bit mode, as in a locale that is not UTF-8 (+u8; without
+// locale, which would make it UTF-8 again from the session's LC_ALL).
+xterm::Emulator EightBitXterm() {
+  xterm::Emulator e = xterm::Xterm("xterm");
+  e.argv.insert(e.argv.end() - 1, {"+u8", "-xrm", "*locale: false"});
+  return e;
+}
 
 std::vector<Case> Cases() {
   const xterm::Emulator outer = xterm::Xterm("xterm-256color");
@@ -136,6 +152,7 @@ std::vector<Case> Cases() {
       {"screen", {"screen"}, outer, "", &kScreen},
       {"screen_xterm_256color", {"screen"}, outer, "xterm-256color", &kScreen},
       {"mosh", {"mosh-server", "mosh-client"}, outer, "", &kMosh},
+      {"xterm_c_locale", {}, EightBitXterm(), "", nullptr, "C"},
   };
 }
 
@@ -160,14 +177,23 @@ Page ReadPage(const fs::path& file) {
 // same glyphs); blanks where nothing shows. With `parity` 0 or 1 only the
 // even or the odd columns: a glyph that spills into its neighbour's cell
 // (pterm's half blocks do) is then seen without the spill.
+//
+// Outside UTF-8, a glyph the renderer sends through the line-drawing set
+// (the choice shown_cells' tests judge against the entry) is drawn here
+// alone between smacs and rmacs, so the front's runs in the set are held
+// against the terminal's drawing of each glyph by itself.
 std::string ReferenceBytes(const Page& page, const host::Capabilities& caps, int parity = -1) {
+  const host::GlyphTable glyphs = host::ChooseGlyphs(caps);
   std::string out = "\x1b[?25l\x1b[H\x1b[2J";
   for (int row = 0; row < 25; ++row) {
     out += "\x1b[" + std::to_string(row + 1) + ";1H";
     for (int col = 0; col < 80; ++col) {
       const std::uint8_t ch = page.Cells()[(row * 80 + col) * 2], attr = page.Cells()[(row * 80 + col) * 2 + 1];
       const bool blank = (attr & 15) == (attr >> 4 & 7) || (parity >= 0 && col % 2 != parity);
-      cp437::AppendUtf8(out, blank ? U' ' : shown_cells::ColourGlyph(ch, attr, caps));
+      if (!blank && !caps.utf8 && glyphs[ch].lineDrawing)
+        out += host::Expand(caps.smacs) + glyphs[ch].bytes[0] + host::Expand(caps.rmacs);
+      else
+        cp437::AppendUtf8(out, blank ? U' ' : shown_cells::ColourGlyph(ch, attr, caps));
     }
   }
   return out + "\x1b[m";
@@ -183,11 +209,13 @@ xterm::Picture Interleaved(const xterm::Picture& even, const xterm::Picture& odd
 }
 
 // The terminal's state as the driver read it: its colours from the
-// swatches, the modes' answers by number, and what came unasked.
+// swatches, the modes' answers by number, and what came unasked; and its
+// window's title.
 struct State {
   std::vector<std::uint32_t> palette;
   std::map<std::string, std::string> modes;  // "1049": "2"; "kitty keys": flags
   std::string stray;
+  std::string title;
 };
 
 // The digits at `at`, moving past them; empty where there are none.
@@ -245,6 +273,12 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     }
     for (const char* program : {"torvadesk", "SETUP.EXE", "demo"})
       fs::copy_file(fs::path(TORVA_STATION_DIR) / program, work_ / "station" / program);
+    // The launcher's child that is not one of ours: it reads the terminal
+    // as the launcher hands it over.
+    const fs::path child = work_ / "station" / "CONFIG.EXE";
+    std::ofstream(child) << "#!/bin/sh\nexec sh " << tmux::Quote(MATRIX_DRIVER) << " --state config "
+                         << tmux::Quote(work_.string()) << "\n";
+    fs::permissions(child, fs::perms::owner_all);
     // The demo's shot lists a station's programs, none of them text.
     for (const char* name : {"CONFIG.EXE", "SETUP.EXE", "TORVA.EXE"})
       std::ofstream(work_ / "demo" / name, std::ios::binary) << std::string(16, '\0');
@@ -252,6 +286,7 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     std::string command = "sh " + tmux::Quote(MATRIX_DRIVER) + " " + tmux::Quote(work_.string()) + " " +
                           tmux::Quote((work_ / "station").string()) + " " + tmux::Quote((work_ / "demo").string());
     if (*GetParam().term) command = "TERM=" + std::string(GetParam().term) + " " + command;
+    if (*GetParam().locale) command = "LC_ALL=" + std::string(GetParam().locale) + " " + command;
     if (GetParam().layer != nullptr) command = "sh -c " + tmux::Quote(GetParam().layer->wrap(command, id_, work_.string()));
     try {
       session_ = std::make_unique<xterm::Session>(GetParam().emulator, command, work_.string());
@@ -348,6 +383,7 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
     if (layer != nullptr && layer->modes) answers += tmux::RunCapture({"sh", "-c", layer->modes(id_)});
     state.modes = ParseModes(answers);
     state.stray = ReadAll(work_ / ("state-" + name + "-stray"));
+    state.title = session_->Title();
     return state;
   }
 
@@ -369,6 +405,7 @@ std::string Changes(const State& before, const State& after) {
       out << "mode " << mode << " " << value << "->" << (it == after.modes.end() ? "?" : it->second) << "; ";
   }
   if (!after.stray.empty()) out << after.stray.size() << " stray bytes " << Escaped(after.stray) << "; ";
+  if (after.title != before.title) out << "title " << before.title << "->" << after.title << "; ";
   return out.str();
 }
 
@@ -388,13 +425,15 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
     shot = Settled();
   ASSERT_TRUE(shot_cells::FindGrid(shot, grid_, why)) << why;
   std::istringstream env(ReadAll(work_ / "env"));
-  std::string term, colorterm;
+  std::string term, colorterm, charmap;
   std::getline(env, term);
   std::getline(env, colorterm);
+  std::getline(env, charmap);
   ASSERT_EQ(ReadAll(work_ / "size"), "25 80\n") << "TERM=" << term;
   host::Capabilities caps = terminal_entry::Load(term.c_str());
-  host::ApplyEnvironment(caps, nullptr, colorterm.empty() ? nullptr : colorterm.c_str(), true);
-  row << "matrix: " << GetParam().name << " TERM=" << term << (colorterm.empty() ? "" : " COLORTERM=" + colorterm);
+  host::ApplyEnvironment(caps, nullptr, colorterm.empty() ? nullptr : colorterm.c_str(), charmap == "UTF-8");
+  row << "matrix: " << GetParam().name << " TERM=" << term << (colorterm.empty() ? "" : " COLORTERM=" + colorterm)
+      << (charmap == "UTF-8" ? "" : " " + charmap);
 
   std::map<std::string, Page> pages;
   std::ofstream refs(work_ / "refs");
@@ -422,31 +461,41 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   Next(step);
   xterm::Picture seen = Reach("state-before");
   const State before = ReadState("before", seen);
-  row << " | modes " << Answered(before);
+  row << " | modes " << Answered(before) << " | title " << before.title;
 
-  auto look = [&](const char* name, const xterm::Picture& previous) {
+  // `label` names the shot, where the page is seen again.
+  auto look = [&](const char* name, const xterm::Picture& previous, std::string label = {}) {
+    if (label.empty()) label = name;
     const shot_cells::Verdict v = Await(pages[name], references[name], shot, previous);
-    Keep(shot, name);
-    row << " | " << name << " " << v.cells << " (" << v.glyphs << " glyphs, " << v.colours << " colours)";
-    if (v.cells > 0) failures << name << ": " << v.cells << " cells wrong:\n" << v.first;
+    Keep(shot, label);
+    row << " | " << label << " " << v.cells << " (" << v.glyphs << " glyphs, " << v.colours << " colours)";
+    if (v.cells > 0) failures << label << ": " << v.cells << " cells wrong:\n" << v.first;
     return shot;
   };
-  auto exitState = [&](const char* program, const char* key) {
-    if (!Reached(std::string("state-") + program)) {
-      row << " | " << program << " did not end on " << key;
-      failures << program << " did not end on " << key << "\n";
+  // The state the driver read at step "state-NAME", which `what` led to:
+  // a program's end (its exit status then read too), a child, a stop.
+  auto stateAt = [&](const char* name, const std::string& what, bool ended) {
+    if (!Reached(std::string("state-") + name)) {
+      row << " | " << what << ": no state";
+      failures << what << ": the driver read no state\n";
       return xterm::Picture{};
     }
     const xterm::Picture swatches = Settled();
-    const State after = ReadState(program, swatches);
+    const State after = ReadState(name, swatches);
     const std::string changes = Changes(before, after);
-    row << " | after " << program << ": " << (changes.empty() ? "as before" : changes);
-    if (!changes.empty()) failures << "after " << program << ": " << changes << "\n";
-    EXPECT_EQ(ReadAll(work_ / ("status-" + std::string(program))), "0\n") << program << "'s exit status";
+    row << " | " << what << ": " << (changes.empty() ? "as before" : changes);
+    if (!changes.empty()) failures << what << ": " << changes << "\n";
+    if (ended) {
+      EXPECT_EQ(ReadAll(work_ / ("status-" + std::string(name))), "0\n") << name << "'s exit status";
+    }
     return swatches;
+  };
+  auto exitState = [&](const char* program, const char* key) {
+    return stateAt(program, std::string("after ") + program + " (" + key + ")", true);
   };
   Next("state-before");
   seen = look("menu", seen);
+  row << " | title while up: " << session_->Title();
   session_->Keys({"Up", "Up", "Return"});
   seen = look("about", seen);
   session_->Keys({"Escape"});
@@ -455,6 +504,18 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   seen = look("setup", shot);
   session_->Keys({"Escape"});
   Await(pages["menu"], references["menu"], shot, seen);
+  // The terminal as a child is given it, and as the shell has it after
+  // Ctrl-Z; the menu back after each.
+  session_->Keys({"Down", "Down", "Return"});  // CONFIG.EXE
+  seen = stateAt("config", "in a child", false);
+  ASSERT_FALSE(seen.rgb.empty()) << row.str() << "\n" << failures.str();
+  Next("state-config");
+  seen = look("menu", seen, "menu-after-child");
+  session_->Keys({"ctrl+z"});
+  seen = stateAt("stopped", "after Ctrl-Z", false);
+  ASSERT_FALSE(seen.rgb.empty()) << row.str() << "\n" << failures.str();
+  Next("state-stopped");
+  seen = look("menu", seen, "menu-after-fg");
   session_->Keys({"Up", "Return"});  // QUIT
   seen = exitState("torvadesk", "QUIT");
   ASSERT_FALSE(seen.rgb.empty()) << row.str() << "\n" << failures.str();
