@@ -29,7 +29,9 @@ def measure(env_extra, kitty):
         env = {k: v for k, v in os.environ.items() if not k.startswith("SSH_")}
         env.update(TERM="xterm", **env_extra)
         os.execve(PROBE, [PROBE], env)
-    buf = read_until(fd, b"", b"\x1b[?u\x1b[c")
+    # The start's question ends with the device attributes; only the kitty
+    # flags and those are answered here.
+    buf = read_until(fd, b"", b"\x1b[c")
     os.write(fd, (b"\x1b[?0u" if kitty else b"") + b"\x1b[?62;22c")
     buf = read_until(fd, buf, b"READY")
     esc = b"\x1b[27u" if kitty else b"\x1b"
