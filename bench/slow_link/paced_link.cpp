@@ -79,7 +79,7 @@ std::string PacedLink::Snapshot() const {
   for (int r = 0; r < options_.rows; ++r) {
     for (int c = 0; c < options_.cols; ++c) {
       const render_test::TermCell cell = term_.Cell(r, c);
-      put(cell.ch);
+      put(cell.ch == 0 ? char32_t{' '} : cell.ch);  // erased or written blank: the same to the eye
       put(cell.fg);
       put(cell.bg);
       put(cell.fg == -2 ? cell.fgRgb : 0u);
