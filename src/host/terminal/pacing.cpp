@@ -126,14 +126,22 @@ bool Pacing::Next(std::int64_t now, InputEvent& event) {
 void Pacing::Asked(std::int64_t now, std::size_t bytes) {
   ++asked_;
   askedAt_ = now;
-  askedBytes_ = bytes;
-  answerDue_ = now + (answeredOnce_ ? kAnswerMarginMicros + static_cast<std::int64_t>(bytes) * 1000000 / kSlowBytesPerSecond
+  askedBytes_ = unasked_ + bytes;
+  unasked_ = 0;
+  answerDue_ = now + (answeredOnce_ ? kAnswerMarginMicros + static_cast<std::int64_t>(askedBytes_) * 1000000 / kSlowBytesPerSecond
                                     : kFirstAnswerMicros);
-  const auto expected = static_cast<std::int64_t>(slowestPerByte_ * static_cast<double>(bytes));
+  const auto expected = static_cast<std::int64_t>(slowestPerByte_ * static_cast<double>(askedBytes_));
   askAgainAt_ = std::min(answerDue_, now + std::max(kFirstAnswerMicros, kAskAgainFactor * expected));
   askedAgain_ = !answeredOnce_;  // a terminal not known to answer is not asked twice
   spare_ = false;
   TellDecoder();
+}
+
+std::size_t Pacing::WindowBytes() const {
+  if (!answeredOnce_ || lagMicros_ <= 0) return 0;
+  if (slowestPerByte_ <= 0) return kMaxWindowBytes;
+  const double window = static_cast<double>(lagMicros_) / slowestPerByte_;
+  return window >= static_cast<double>(kMaxWindowBytes) ? kMaxWindowBytes : static_cast<std::size_t>(window);
 }
 
 bool Pacing::Answered(std::int64_t now) {

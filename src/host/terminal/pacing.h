@@ -38,7 +38,10 @@ class Pacing {
   // clicks holds a key back by this many clicks at most.
   static constexpr std::size_t kMaxHeldClicks = 2;
 
-  Pacing(KeyDecoder decoder, ToPage toPage) : decoder_(std::move(decoder)), toPage_(std::move(toPage)) {}
+  // `lagMicros`: how late a held key's screen may be for the questions'
+  // sake (kLagMicros; 0 asks after every frame).
+  Pacing(KeyDecoder decoder, ToPage toPage, std::int64_t lagMicros = kLagMicros)
+      : decoder_(std::move(decoder)), toPage_(std::move(toPage)), lagMicros_(lagMicros) {}
 
   KeyDecoder& Decoder() { return decoder_; }
 
@@ -123,11 +126,28 @@ class Pacing {
   static constexpr std::int64_t kAskAgainFactor = 4;
   static constexpr std::string_view kStatusQuery = "\x1b[5n";
 
-  // The front asks after the frame it is about to write.
-  bool AsksAfterFrame() const { return asking_; }
+  // The question goes only after the frame that brings the bytes written
+  // since the last one to the link's window: the bytes it carries in
+  // kLagMicros, as the slowest answer so far per byte says, as a
+  // transport's window of bytes in flight (kMaxWindowBytes at most). Until
+  // the terminal answered, the window is none: the question follows every
+  // frame. So a held key's screen is late by a window's time and a frame
+  // at most, and where the link is fast a key costs the bytes of its change
+  // alone.
+  static constexpr std::int64_t kLagMicros = 250000;
+  static constexpr std::size_t kMaxWindowBytes = 65536;
+  std::size_t WindowBytes() const;
+
+  // The front asks after the frame of `bytes` bytes (the question's
+  // included) it is about to write.
+  bool AsksAfterFrame(std::size_t bytes) const { return asking_ && unasked_ + bytes >= WindowBytes(); }
+  // A frame of `bytes` bytes went without the question.
+  void Wrote(std::size_t bytes) { unasked_ += bytes; }
   // The question is to be asked again now (once per frame): true once.
   bool TakeAskAgain() { return std::exchange(askAgain_, false); }
-  // A frame of `bytes` bytes, the question after it included, was written at `now`.
+  // A frame of `bytes` bytes, the question after it included, was written
+  // at `now`: its answer says the terminal took in these and the unasked
+  // ones before.
   void Asked(std::int64_t now, std::size_t bytes);
   // The front would write a frame at `now`: true when it may. When it may
   // not, the frame is held, and FrameMayGo says when it may.
@@ -181,6 +201,8 @@ class Pacing {
   // it is asked again, whether it was and must be now.
   std::int64_t askedAt_ = 0, askAgainAt_ = 0;
   std::size_t askedBytes_ = 0;
+  std::size_t unasked_ = 0;  // bytes written since the last question
+  std::int64_t lagMicros_;
   bool askedAgain_ = true, askAgain_ = false, spare_ = false;
   std::uint64_t answersSeen_ = 0;  // the decoder's count at the last look
   double slowestPerByte_ = 0;  // microseconds, of the answers timed so far

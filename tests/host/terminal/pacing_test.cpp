@@ -209,12 +209,13 @@ bool FrameStepHappens(Pacing& input, const FrameStep& s) {
 void PlayFrames(const FrameCase& c) {
   SCOPED_TRACE(c.name);
   nowMicros = 0;
-  Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; });
+  // No lag for the questions' sake: the question follows every frame.
+  Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; }, 0);
   for (const FrameStep& s : c.steps) {
     SCOPED_TRACE(s.at);
     nowMicros = s.at;
     const bool shown = FrameStepHappens(input, s);
-    const bool asked = shown && input.AsksAfterFrame();
+    const bool asked = shown && input.AsksAfterFrame(kFrameBytes);
     if (asked) input.Asked(s.at, kFrameBytes);
     // The wait wakes when a held frame may go at the latest.
     const bool again = input.TakeAskAgain();
@@ -280,6 +281,53 @@ TEST(Pacing, OneFrameInFlight) {
         {6000000 + kBound + Pacing::kAnswerMarginMicros, FrameAction::Show, "", true, false, kForever}}},
   };
   for (const FrameCase& c : cases) PlayFrames(c);
+}
+
+// The question goes once the frames since the last one fill the link's
+// window, the bytes it carries in kLagMicros by the slowest answer so far.
+TEST(Pacing, TheQuestionGoesOnceTheFramesFillTheLinksWindow) {
+  struct WindowStep {
+    std::int64_t at;
+    std::size_t bytes;  // a frame of these bytes, the question's included; 0: the answer comes
+    bool shown, asked;
+  };
+  constexpr std::size_t kMax = Pacing::kMaxWindowBytes;
+  const struct {
+    const char* name;
+    std::vector<WindowStep> steps;
+  } cases[] = {
+      {"a fast link: frames go unasked until the window is full",
+       {{0, 1000, true, true}, {1000, 0, false, false}, {2000, 10, true, false}, {3000, kMax - 20, true, false},
+        {4000, 10, true, true}, {5000, 10, false, false}}},
+      {"a link of 1000 bytes/s: the window is what it carries in the lag",
+       {{0, 1000, true, true}, {1000000, 0, false, false}, {1000001, 100, true, false},
+        {1000002, 100, true, false}, {1000003, 100, true, true}, {1000004, 100, false, false}}},
+      {"a link slower than a frame in the lag: the question after every frame",
+       {{0, 1000, true, true}, {5000000, 0, false, false}, {5000001, 100, true, true},
+        {5000002, 100, false, false}}},
+      {"a terminal that has not answered yet: after every frame",
+       {{0, 10, true, true}, {kFirst, 10, true, false}, {kFirst + 1, 10, true, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nowMicros = 0;
+    Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; });
+    for (const WindowStep& s : c.steps) {
+      SCOPED_TRACE(s.at);
+      nowMicros = s.at;
+      bool shown = false, asked = false;
+      if (s.bytes == 0) {
+        input.Feed("\x1b[0n");
+        shown = input.FrameMayGo(s.at);
+      } else if (input.MayShow(s.at)) {
+        shown = true;
+        asked = input.AsksAfterFrame(s.bytes);
+        asked ? input.Asked(s.at, s.bytes) : input.Wrote(s.bytes);
+      }
+      EXPECT_EQ(std::string(shown ? "shown" : "held") + (asked ? " asked" : ""),
+                std::string(s.shown ? "shown" : "held") + (s.asked ? " asked" : ""));
+    }
+  }
 }
 
 // Whether an empty peek waits for input alone, told the time, the program's
