@@ -12,6 +12,7 @@
 
 #include "host/terminal/capabilities.h"
 #include "host/terminal/esc_delay.h"
+#include "host/terminal/frame_gate.h"
 #include "host/terminal/job.h"
 #include "host/terminal/kitty_query.h"
 #include "host/terminal/linux_console.h"
@@ -132,14 +133,14 @@ class TerminalFront final : public pc::Front {
 
  private:
   // One write: a change of mouse reporting and the changed cells, once the
-  // terminal has answered the last question (Pacing::MayShow), and after
-  // them, where they fill the link's window (Pacing::AsksAfterFrame), the
+  // terminal has answered the last question (FrameGate::MayShow), and after
+  // them, where they fill the link's window (FrameGate::AsksAfterFrame), the
   // question whose answer says it has taken them in. `ask` false:
   // the terminal goes to others next, who must not get the answer.
   void Show(bool ask = true) {
     Raise();
     if (!tty::IsUp()) return;
-    if (ask && !input_.MayShow(NowMicros())) {
+    if (ask && !gate_.MayShow(NowMicros())) {
       AskAgainIfDue();
       return;
     }
@@ -151,17 +152,17 @@ class TerminalFront final : public pc::Front {
     }
     bytes += viewport_.Frame(VisiblePage(wrappedPage_));
     if (bytes.empty()) return;
-    ask = ask && input_.AsksAfterFrame(bytes.size() + Pacing::kStatusQuery.size());
-    if (ask) bytes += Pacing::kStatusQuery;
+    ask = ask && gate_.AsksAfterFrame(bytes.size() + FrameGate::kStatusQuery.size());
+    if (ask) bytes += FrameGate::kStatusQuery;
     tty::Write(bytes);
-    ask ? input_.Asked(NowMicros(), bytes.size()) : input_.Wrote(bytes.size());
+    ask ? gate_.Asked(NowMicros(), bytes.size()) : gate_.Wrote(bytes.size());
     NoteAnswersOwed();
   }
 
   // A held frame may go now; while it may not, the question goes again
   // when that is due.
   bool FrameMayGo() {
-    const bool may = input_.FrameMayGo(NowMicros());
+    const bool may = gate_.FrameMayGo(NowMicros());
     AskAgainIfDue();
     return may;
   }
@@ -169,22 +170,22 @@ class TerminalFront final : public pc::Front {
   // An answer that is late against the ones before may have been lost:
   // the question once more.
   void AskAgainIfDue() {
-    if (!input_.TakeAskAgain()) return;
-    tty::Write(Pacing::kStatusQuery);
+    if (!gate_.TakeAskAgain()) return;
+    tty::Write(FrameGate::kStatusQuery);
     NoteAnswersOwed();
   }
 
   // What the way out of the screen reads before it goes (tty::AnswersOwed).
   void NoteAnswersOwed() {
     const bool attributes = askedAttributes_ && !input_.Decoder().SeenReplies().deviceAttributes;
-    tty::AnswersOwed(static_cast<int>(std::min<std::uint64_t>(input_.AnswersOwed(), 64)) + (attributes ? 1 : 0),
-                     static_cast<int>(input_.AnswerTravelMicros() / 1000));
+    tty::AnswersOwed(static_cast<int>(std::min<std::uint64_t>(gate_.AnswersOwed(), 64)) + (attributes ? 1 : 0),
+                     static_cast<int>(gate_.AnswerTravelMicros() / 1000));
   }
 
   // The terminal was left: the answers still owed were read then, or went
   // elsewhere.
   void ForgetQuestions() {
-    input_.ForgetQuestion();
+    gate_.ForgetQuestion();
     askedAttributes_ = false;
     NoteAnswersOwed();
   }
@@ -231,7 +232,7 @@ class TerminalFront final : public pc::Front {
   // begun meanwhile with it.
   bool Reached(Until until) {
     if (until == Until::Answer) {
-      if (!tty::IsUp() || input_.Answered(NowMicros())) return true;
+      if (!tty::IsUp() || gate_.Answered(NowMicros())) return true;
       AskAgainIfDue();
       return false;
     }
@@ -246,9 +247,10 @@ class TerminalFront final : public pc::Front {
   // since a shell's fg of a job running in the background sends no signal:
   // the foreground is looked for then.
   std::int64_t WakeAt(std::int64_t deadline, Until until) const {
-    if (until == Until::Answer) return input_.AnswerDue();
+    if (until == Until::Answer) return gate_.AnswerDue();
     if (until == Until::Unpaused) deadline = kForever;
-    return Sooner(input_.WakeAt(deadline), ours_ && !tty::IsUp() ? pc::NextTickMicros() : kForever);
+    const std::int64_t wake = Sooner(input_.WakeAt(deadline), gate_.ShowAt());
+    return Sooner(wake, ours_ && !tty::IsUp() ? pc::NextTickMicros() : kForever);
   }
 
   // What a wake brought: the signals' events, the terminal's bytes, the
@@ -332,7 +334,7 @@ class TerminalFront final : public pc::Front {
     if (!ours_) return;  // taken back in full when the child is done
     if (events & tty::kResumed) {
       ForgetQuestions();
-      input_.Feed(tty::TakeTypedAhead());  // typed before the stop
+      FeedInput(tty::TakeTypedAhead(), true);  // typed before the stop
     }
     if ((events & tty::kResumed) && tty::Enter()) FitToTerminal();
     if ((events & tty::kResized) && tty::IsUp()) FitToTerminal();
@@ -346,11 +348,19 @@ class TerminalFront final : public pc::Front {
     const ssize_t n = read(tty::Fd(), buf, sizeof buf);
     if (n > 0) {
       const std::string_view bytes(buf, static_cast<std::size_t>(n));
-      forProgram ? input_.Feed(bytes) : input_.Swallow(bytes);
+      FeedInput(bytes, forProgram);
       NoteAnswersOwed();
       return true;
     }
     return n < 0 && (errno == EINTR || errno == EAGAIN);
+  }
+
+  // The terminal's bytes into the input queue, the decoder told first which
+  // answers are owed, and the gate then which came.
+  void FeedInput(std::string_view bytes, bool forProgram) {
+    input_.Decoder().SetStatusQuestions(gate_.Questions());
+    forProgram ? input_.Feed(bytes) : input_.Swallow(bytes);
+    gate_.Heard(input_.Decoder().SeenReplies().statusReports, input_.Decoder().LastInput() * 1000);
   }
 
   // Into the keyboard buffer and the mouse driver, in order, as the policy
@@ -389,6 +399,7 @@ class TerminalFront final : public pc::Front {
   Viewport viewport_{renderer_};
   std::vector<std::uint8_t> wrappedPage_;  // the visible page where it wraps in video memory
   Pacing input_;
+  FrameGate gate_;
   bool ours_ = false;  // the screen is this program's, not handed over
   bool mouseOn_ = false;
   bool kittyKeys_ = false;  // the terminal reports Ctrl keys in the kitty protocol's forms
