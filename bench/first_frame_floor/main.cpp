@@ -8,9 +8,10 @@
 // - the clear, in the page's commonest erasable blank where the terminal
 //   has bce (the pen for it included), else in the default pen;
 // - every cell that is not that blank once: its glyph's bytes (UTF-8, or
-//   a run of them as bytes of the line-drawing set with a switch in and
-//   out), a run of one cell as the glyph and rep where rep is shorter, a
-//   run of blanks as ech where that is shorter;
+//   one byte of the line-drawing set, with one switch into the set and out
+//   again a frame), a run of one cell as the glyph and rep where rep is shorter, a
+//   run of blanks as ech and a move past it, or el to the row's end, where
+//   that is shorter;
 // - each pen change in that order at the bytes of the pen writer's change
 //   (host::SgrWriter, which picks the shortest of its forms);
 // - each gap the cheaper of a move (cuf, or cup to another row, or CR LF
@@ -19,8 +20,7 @@
 //   move));
 // - the cursor's end: civis where the page hides it, else a cup.
 // Not counted: the prologue's modes (the same in both columns, shown
-// apart), the moves past an erased run, and pen changes a gap's blanks
-// would need. The order of the cells is fixed (row by row) and the pen
+// apart), and pen changes a gap's blanks would need. The order of the cells is fixed (row by row) and the pen
 // writer's forms are taken as given: an estimate, not a proof.
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +59,7 @@ Cells Picture(const host::Capabilities& caps, const std::uint8_t* page) {
 }
 
 bool Erasable(const host::Capabilities& caps, const host::ShownCell& c) {
-  return c.glyph == ' ' && !(c.style & (host::kUnderline | host::kReverse | host::kBold)) &&
+  return c.glyph == ' ' && !(c.style & (host::kUnderline | host::kReverse)) &&
          (caps.bce || (c.fg == host::kDefaultColour && c.bg == host::kDefaultColour));
 }
 
@@ -69,7 +69,7 @@ host::ShownCell ClearBlank(const host::Capabilities& caps, const Cells& cells) {
   host::ShownCell best{};
   int most = 0;
   for (const host::ShownCell& c : cells) {
-    if (!Erasable(caps, c)) continue;
+    if (!Erasable(caps, c) || (caps.blankIntensity && (c.style & host::kBold))) continue;
     if (const int n = ++counts[{c.fg, c.bg, c.style}]; n > most) {
       most = n;
       best = c;
@@ -86,12 +86,14 @@ struct Floor {
   std::size_t bytes = 0;
 
   std::size_t Glyph(const host::ShownCell& c) const { return glyphs[c.glyph].length; }
-  // A run of line-drawing glyphs as the set's bytes, the switches into it
-  // and out again included, where that is shorter.
-  std::size_t Glyphs(const host::ShownCell& c, std::size_t each, int count) const {
-    if (glyphs[c.glyph].lineDrawingByte == 0) return each;
-    return std::min(each, static_cast<std::size_t>(count) + caps.smacs.size() + caps.rmacs.size());
+  // A run of line-drawing glyphs as the set's bytes where that is shorter;
+  // the switches into the set and out again are counted once a frame.
+  std::size_t Glyphs(const host::ShownCell& c, std::size_t each, int count) {
+    if (glyphs[c.glyph].lineDrawingByte == 0 || each <= static_cast<std::size_t>(count)) return each;
+    usesSet = true;
+    return static_cast<std::size_t>(count);
   }
+  bool usesSet = false;
   std::size_t Move(int fromRow, int fromCol, int row, int col) {
     std::size_t best = cup.Present() ? cup(row, col).size() : 1000;
     const std::size_t right = col == 0 ? 0 : cuf.Present() ? cuf(col).size() : static_cast<std::size_t>(col);
@@ -99,15 +101,24 @@ struct Floor {
     const auto gap = static_cast<std::size_t>(col - fromCol);
     return std::min({best, gap, cuf.Present() ? cuf(col - fromCol).size() : gap});
   }
-  // A run of `count` cells like `c` from where the cursor is.
-  void Run(const host::ShownCell& c, int count) {
+  // A run of `count` cells like `c` from where the cursor is; `toEdge`: to
+  // the row's end.
+  void Run(const host::ShownCell& c, int count, bool toEdge) {
     std::string pen;
-    if (!sgr.Known() || !(sgr.Current() == c)) sgr.Set(c, pen);
+    if (!sgr.Known() || !sgr.Fits(c)) sgr.Set(c, pen);
     bytes += pen.size();
     const std::size_t one = Glyph(c), each = one * static_cast<std::size_t>(count);
     std::size_t run = rep.Present() && count > 1 ? std::min(each, one + rep(count - 1).size()) : each;
     run = std::min(run, Glyphs(c, each, count));
-    if (c.glyph == ' ' && ech.Present()) run = std::min(run, ech(count).size());
+    // An erase (of a blank the terminal's erase gives) leaves the cursor
+    // where it was: a move past it follows.
+    if (!Erasable(caps, c)) {
+      bytes += run;
+      return;
+    }
+    if (toEdge && !caps.el.empty()) run = std::min(run, caps.el.size());
+    if (ech.Present())
+      run = std::min(run, ech(count).size() + (toEdge ? 0 : cuf.Present() ? cuf(count).size() : each));
     bytes += run;
   }
 };
@@ -130,12 +141,13 @@ std::size_t FloorOf(const host::Capabilities& caps, const Cells& cells) {
       int end = c + 1;
       while (end < kCols && cells[static_cast<std::size_t>(r * kCols + end)] == cell) ++end;
       if (r != atRow || c != atCol) f.bytes += f.Move(atRow, atCol, r, c);
-      f.Run(cell, end - c);
+      f.Run(cell, end - c, end == kCols);
       atRow = r;
       atCol = end;
       c = end;
     }
   }
+  if (f.usesSet) f.bytes += caps.smacs.size() + caps.rmacs.size();
   return f.bytes + caps.civis.size();  // the launcher hides its cursor
 }
 
