@@ -17,8 +17,8 @@ stop() { [ -z "$server" ] || tmux -L "$server" kill-server 2>/dev/null || true; 
 trap 'stop; rm -rf "$work"' EXIT
 
 # The demo lists the current directory: give it more files than fit, in
-# columns of nine, more than a held arrow steps through.
-for i in $(seq 100 399); do : > "$work/file$i.txt"; done
+# columns of nine, more than a held arrow steps through in 30 s.
+for i in $(seq 100 899); do : > "$work/file$i.txt"; done
 
 switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
