@@ -94,6 +94,8 @@ fi
 set +m
 echo $status >"$dir/status-torvadesk"
 state torvadesk
-(cd "$demo" && exec faketime '2024-06-01 06:10:30' "$station/demo")
+# What the demo says on stderr is kept for the test's report, where it ends
+# otherwise than by its ESC.
+(cd "$demo" && exec faketime '2024-06-01 06:10:30' "$station/demo") 2>"$dir/stderr-demo"
 echo $? >"$dir/status-demo"
 state demo

@@ -486,7 +486,8 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
     row << " | " << what << ": " << (changes.empty() ? "as before" : changes);
     if (!changes.empty()) failures << what << ": " << changes << "\n";
     if (ended) {
-      EXPECT_EQ(ReadAll(work_ / ("status-" + std::string(name))), "0\n") << name << "'s exit status";
+      EXPECT_EQ(ReadAll(work_ / ("status-" + std::string(name))), "0\n")
+          << name << "'s exit status; its stderr: " << ReadAll(work_ / ("stderr-" + std::string(name)));
     }
     return swatches;
   };
