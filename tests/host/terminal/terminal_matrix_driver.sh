@@ -96,6 +96,10 @@ echo $status >"$dir/status-torvadesk"
 state torvadesk
 # What the demo says on stderr is kept for the test's report, where it ends
 # otherwise than by its ESC.
-(cd "$demo" && exec faketime '2024-06-01 06:10:30' "$station/demo") 2>"$dir/stderr-demo"
+# libfaketime itself, not its faketime wrapper: the wrapper's shared memory
+# is named by process id and left behind by a run that was killed, and a
+# later wrapper that gets the same id cannot start.
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 | head -n 1)
+(cd "$demo" && LD_PRELOAD=$faketime_lib FAKETIME="@2024-06-01 06:10:30" exec "$station/demo") 2>"$dir/stderr-demo"
 echo $? >"$dir/status-demo"
 state demo
