@@ -7,6 +7,7 @@
 //   slow_link [--programs=torva-menu,...] [--rates=120,960,3840] [--buffers=kernel,relay]
 //             [--cap=300] [--jobs=8] [--term=xterm-256color] [--station=DIR]
 //   slow_link --bytes[=xterm-256color,xterm,...] [--station=DIR]
+//   slow_link --per-key[=300] [--programs=...] [--term=...] [--station=DIR]
 //
 // Rates are bytes per second (120, 960, 3840 for 1200, 9600, 38400 baud).
 // Each case runs in a process of its own, --jobs of them at once. A screen
@@ -18,6 +19,13 @@
 // --bytes gives, per TERM, the launcher's bytes: the prologue (before the
 // entry's clear), the first screen, the repaint after a child program
 // returns and after the window grows to 100 x 30.
+//
+// --per-key gives, per program at full speed, what one key of the held
+// sequence costs, typed N times at 30 keys/s once the screen is up: the
+// bytes written, the program's wake-ups (the kernel's count of its
+// voluntary context switches, /proc/PID/status) and its CPU time (the
+// scheduler's, /proc/PID/schedstat), from the first key until the screen
+// is final.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -321,12 +329,61 @@ int ByteFigures(const std::vector<std::string>& terms, const std::string& statio
 
 }  // namespace
 
+// A process's time on the CPU (ns) and voluntary context switches so far.
+struct ProcessCost {
+  double cpuNanos = 0;
+  double wakeups = 0;
+};
+
+ProcessCost CostOf(pid_t pid) {
+  ProcessCost cost;
+  std::ifstream(fs::path("/proc") / std::to_string(pid) / "schedstat") >> cost.cpuNanos;
+  std::ifstream status(fs::path("/proc") / std::to_string(pid) / "status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) cost.wakeups = std::atof(line.c_str() + 24);
+  return cost;
+}
+
+int PerKeyFigures(const std::vector<const Program*>& programs, int keys, const std::string& term,
+                  const std::string& station) {
+  std::printf("TERM=%s, %d keys at %g keys/s, full speed; per key\n", term.c_str(), keys, kKeysPerSecond);
+  std::printf("%-15s %8s %9s %13s\n", "program", "bytes", "wake-ups", "CPU (us)");
+  for (const Program* p : programs) {
+    const std::string dir = WorkDir();
+    {
+      slow_link::PacedLink link(p->argv(station), Environment(term), dir, {});
+      link.PumpUntilQuiet(kQuiet, Clock::now() + 30s);
+      for (const Key& key : p->before) {
+        Type(link, key);
+        link.PumpUntilQuiet(kQuiet, Clock::now() + 30s);
+      }
+      const std::size_t before = link.Bytes();
+      const ProcessCost from = CostOf(link.Pid());
+      const auto start = Clock::now();
+      for (int n = 0; n < keys; ++n) {
+        link.PumpUntil([] { return false; }, start + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(n / kKeysPerSecond)));
+        Type(link, p->held(n));
+      }
+      link.PumpUntil([] { return false; }, start + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(keys / kKeysPerSecond)));
+      const ProcessCost to = CostOf(link.Pid());
+      std::printf("%-15s %8.2f %9.2f %13.1f\n", p->name.c_str(),
+                  static_cast<double>(link.Bytes() - before) / keys, (to.wakeups - from.wakeups) / keys,
+                  (to.cpuNanos - from.cpuNanos) / 1000 / keys);
+    }
+    fs::remove_all(dir);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::string programs, rates = "120,960,3840", buffers = "kernel,relay", term = "xterm-256color",
                         station = TORVA_STATION_DIR, bytes;
   double cap = 300;
   int jobs = 8;
   bool byteFigures = false;
+  int perKey = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&](const char* name, std::string& to) {
@@ -343,11 +400,15 @@ int main(int argc, char** argv) {
       cap = std::atof(number.c_str());
     } else if (value("--jobs", number)) {
       jobs = std::max(1, std::atoi(number.c_str()));
+    } else if (arg == "--per-key") {
+      perKey = 300;
+    } else if (value("--per-key", number)) {
+      perKey = std::max(1, std::atoi(number.c_str()));
     } else if (arg == "--bytes" || value("--bytes", bytes)) {
       byteFigures = true;
     } else {
       std::fprintf(stderr, "usage: %s [--programs=A,B] [--rates=120,960,3840] [--buffers=kernel,relay] [--cap=300] "
-                   "[--jobs=8] [--term=T] [--station=DIR] | --bytes[=T,...]\nprograms:", argv[0]);
+                   "[--jobs=8] [--term=T] [--station=DIR] | --bytes[=T,...] | --per-key[=N]\nprograms:", argv[0]);
       for (const Program& p : Programs()) std::fprintf(stderr, " %s", p.name.c_str());
       std::fprintf(stderr, "\n");
       return 2;
@@ -359,6 +420,7 @@ int main(int argc, char** argv) {
   std::vector<const Program*> chosen;
   for (const Program& p : Programs())
     if (programs.empty() || std::ranges::count(Split(programs), p.name)) chosen.push_back(&p);
+  if (perKey > 0) return PerKeyFigures(chosen, perKey, term, station);
   std::vector<double> rateList;
   for (const std::string& r : Split(rates)) rateList.push_back(std::atof(r.c_str()));
   std::ranges::sort(rateList);  // the slowest cases start first

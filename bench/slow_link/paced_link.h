@@ -33,6 +33,7 @@ class PacedLink {
 
   bool Started() const { return pty_.Started(); }
   bool Gone() const { return gone_; }
+  pid_t Pid() const { return pty_.Pid(); }
 
   // Moves bytes along until `done` holds or `deadline` passes; false then.
   bool PumpUntil(const std::function<bool()>& done, Clock::time_point deadline);

@@ -13,6 +13,7 @@
 #include "fronts/terminal/caps/capabilities.h"
 #include "fronts/terminal/caps/linux_console.h"
 #include "fronts/terminal/caps/manual_facts.h"
+#include "fronts/terminal/frame_gate.h"
 #include "fronts/terminal/input/esc_delay.h"
 #include "fronts/terminal/input/pacing.h"
 #include "fronts/terminal/input/wait.h"
@@ -82,14 +83,14 @@ class TerminalFront final : public pc::Front {
     const std::int64_t peekEnd = PeekEnd();
     ShowOrPause();
     if (Deliver()) return;  // what an earlier wait held back
-    block ? Wait(kForever, Until::Input) : Wait(peekEnd, Until::InputOrChange);
+    block ? Pump(kForever, Until::Input) : Pump(peekEnd, Until::InputOrChange);
   }
 
   void PassTime(std::int64_t micros) override {
     input_.ProgramWaitsForTime();
     ShowOrPause();
     Deliver();
-    Wait(micros, Until::Deadline);
+    Pump(micros, Until::Deadline);
   }
 
   void PortWritten(std::uint16_t port, std::uint8_t value) override {
@@ -123,7 +124,7 @@ class TerminalFront final : public pc::Front {
   // so that the shell's prompt starts there.
   void End() {
     if (!tty::IsUp()) return;
-    AwaitAnswer();
+    Pump(kForever, Until::Answer);
     PageView page = VisiblePage(wrappedPage_);
     if (page.cursor.shape == CursorShape::Hidden) page.cursor.shape = CursorShape::Underline;
     tty::Write(viewport_.Frame(page));
@@ -132,13 +133,14 @@ class TerminalFront final : public pc::Front {
 
  private:
   // One write: a change of mouse reporting and the changed cells, once the
-  // terminal has taken in the frame before (Pacing::MayShow), and after them
-  // the question whose answer says it has taken in this one. `ask` false:
+  // terminal has answered the last question (FrameGate::MayShow), and after
+  // them, where they fill the link's window (FrameGate::AsksAfterFrame), the
+  // question whose answer says it has taken them in. `ask` false:
   // the terminal goes to others next, who must not get the answer.
   void Show(bool ask = true) {
     Raise();
     if (!tty::IsUp()) return;
-    if (ask && !input_.MayShow(NowMicros())) {
+    if (ask && !gate_.MayShow(NowMicros())) {
       AskAgainIfDue();
       return;
     }
@@ -150,28 +152,17 @@ class TerminalFront final : public pc::Front {
     }
     bytes += viewport_.Frame(VisiblePage(wrappedPage_));
     if (bytes.empty()) return;
-    ask = ask && input_.AsksAfterFrame();
-    if (ask) bytes += Pacing::kStatusQuery;
+    ask = ask && gate_.AsksAfterFrame(bytes.size() + FrameGate::kStatusQuery.size());
+    if (ask) bytes += FrameGate::kStatusQuery;
     tty::Write(bytes);
-    if (ask) input_.Asked(NowMicros(), bytes.size());
+    ask ? gate_.Asked(NowMicros(), bytes.size()) : gate_.Wrote(bytes.size());
     NoteAnswersOwed();
-  }
-
-  // Before the terminal goes to others: the answer to the last frame's
-  // question, or the end of the time for it. Keys typed meanwhile are
-  // dropped, as leaving the screen drops them.
-  void AwaitAnswer() {
-    while (tty::IsUp() && !input_.Answered(NowMicros())) {
-      AskAgainIfDue();
-      // A terminal that is gone answers nothing: the way out goes on.
-      if (WaitFor(tty::Fd(), -1, input_.AnswerDue()).input && !ReadInput(false)) return;
-    }
   }
 
   // A held frame may go now; while it may not, the question goes again
   // when that is due.
   bool FrameMayGo() {
-    const bool may = input_.FrameMayGo(NowMicros());
+    const bool may = gate_.FrameMayGo(NowMicros());
     AskAgainIfDue();
     return may;
   }
@@ -179,22 +170,22 @@ class TerminalFront final : public pc::Front {
   // An answer that is late against the ones before may have been lost:
   // the question once more.
   void AskAgainIfDue() {
-    if (!input_.TakeAskAgain()) return;
-    tty::Write(Pacing::kStatusQuery);
+    if (!gate_.TakeAskAgain()) return;
+    tty::Write(FrameGate::kStatusQuery);
     NoteAnswersOwed();
   }
 
   // What the way out of the screen reads before it goes (tty::AnswersOwed).
   void NoteAnswersOwed() {
     const bool attributes = askedAttributes_ && !input_.Decoder().SeenReplies().deviceAttributes;
-    tty::AnswersOwed(static_cast<int>(std::min<std::uint64_t>(input_.AnswersOwed(), 64)) + (attributes ? 1 : 0),
-                     static_cast<int>(input_.AnswerTravelMicros() / 1000));
+    tty::AnswersOwed(static_cast<int>(std::min<std::uint64_t>(gate_.AnswersOwed(), 64)) + (attributes ? 1 : 0),
+                     static_cast<int>(gate_.AnswerTravelMicros() / 1000));
   }
 
   // The terminal was left: the answers still owed were read then, or went
   // elsewhere.
   void ForgetQuestions() {
-    input_.ForgetQuestion();
+    gate_.ForgetQuestion();
     askedAttributes_ = false;
     NoteAnswersOwed();
   }
@@ -215,76 +206,85 @@ class TerminalFront final : public pc::Front {
     return input_.PeekWaitsForInput(NowMicros(), pc::TakeClockRead()) ? kForever : pc::NextTickMicros();
   }
 
-  // What ends a wait besides its deadline (kForever: none): something that
-  // reached the program, or also a change of the terminal (resized, resumed).
-  // A key sequence still being read is waited for.
-  enum class Until { Deadline, Input, InputOrChange };
+  // What ends a pump besides its deadline (kForever: none): something that
+  // reached the program, or also a change of the terminal (resized,
+  // resumed), with a key sequence still being read waited for; the end of
+  // the too-small notice; or the answer to the last question. While the
+  // notice stands, what is typed is dropped (it would act on a screen
+  // nobody sees), but ESC and the program's exit keys go to it, so that it
+  // can be left. Before the terminal goes to others (Answer), keys typed
+  // meanwhile are dropped, as leaving the screen drops them, and signals
+  // wait.
+  enum class Until { Deadline, Input, InputOrChange, Unpaused, Answer };
 
-  // Takes input until the clock reaches `deadline`, or `until` says.
-  void Wait(std::int64_t deadline, Until until) {
-    for (;;) {
-      const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, tty::EventFd(), WakeAt(deadline));
-      if (woken.signals) {
-        HandleSignals(tty::TakeEvents());
-        ShowOrPause();
-        if (until == Until::InputOrChange) return;
-      }
-      const bool delivered = TakeInput(woken);
-      // A button change waits for the program's next look: a peek ends at the tick.
-      if (until == Until::InputOrChange && input_.WaitsForPolls()) deadline = Sooner(deadline, pc::NextTickMicros());
-      if (FrameMayGo()) ShowOrPause();
-      if (delivered && until != Until::Deadline) return;
-      if (deadline != kForever && NowMicros() >= deadline && !(until != Until::Deadline && input_.Pending())) return;
+  // The front's one wait: for the terminal's bytes, the signal pipe, the
+  // deadline and what the policy wakes for, until `until` says.
+  void Pump(std::int64_t deadline, Until until) {
+    while (!Reached(until)) {
+      const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, until == Until::Answer ? -1 : tty::EventFd(),
+                                  WakeAt(deadline, until));
+      if (Take(woken, until, deadline)) return;
     }
   }
 
-  // The wait's reasons to wake before its deadline: input the policy holds
-  // (a button change's time, a half-read sequence's quiet time), and in the
-  // background the next tick, since a shell's fg of a job running in the
-  // background sends no signal: the foreground is looked for then.
-  std::int64_t WakeAt(std::int64_t deadline) const {
-    return Sooner(input_.WakeAt(deadline), ours_ && !tty::IsUp() ? pc::NextTickMicros() : kForever);
+  // What ends a pump before it waits: the answer came (or the time for it
+  // is over, or the terminal is gone), or the notice went, and what was
+  // begun meanwhile with it.
+  bool Reached(Until until) {
+    if (until == Until::Answer) {
+      if (!tty::IsUp() || gate_.Answered(NowMicros())) return true;
+      AskAgainIfDue();
+      return false;
+    }
+    if (until != Until::Unpaused || viewport_.Paused()) return false;
+    input_.Decoder().Reset();
+    return true;
   }
 
-  // What a wait brought: the terminal's bytes, or when it woke for time
-  // alone, the foreground looked for and a half-read sequence flushed; then
-  // what may go to the program goes. True when something did.
-  bool TakeInput(const Woken& woken) {
-    if (woken.input) {
-      if (!ReadInput(true)) tty::HangUp();
-    } else if (!woken.signals) {
-      if (Raise()) ShowOrPause();
-      input_.Quiet(NowMicros());
-    }
-    return Deliver();
+  // The pump's reasons to wake before its deadline: the answer's time, or
+  // input the policy holds (a button change's time, a half-read sequence's
+  // quiet time, a held frame's), and in the background the next tick,
+  // since a shell's fg of a job running in the background sends no signal:
+  // the foreground is looked for then.
+  std::int64_t WakeAt(std::int64_t deadline, Until until) const {
+    if (until == Until::Answer) return gate_.AnswerDue();
+    if (until == Until::Unpaused) deadline = kForever;
+    const std::int64_t wake = Sooner(input_.WakeAt(deadline), gate_.ShowAt());
+    return Sooner(wake, ours_ && !tty::IsUp() ? pc::NextTickMicros() : kForever);
   }
+
+  // What a wake brought: the signals' events, the terminal's bytes, the
+  // foreground looked for and a half-read sequence flushed, a held frame;
+  // then what may go to the program goes. True when the pump ends.
+  bool Take(const Woken& woken, Until until, std::int64_t& deadline) {
+    if (until == Until::Answer) return woken.input && !ReadInput(false);  // gone: the way out goes on
+    if (woken.signals) {
+      HandleSignals(tty::TakeEvents());
+      ShowDuring(until);
+      if (until == Until::InputOrChange) return true;
+    }
+    if (woken.input && !ReadInput(true)) tty::HangUp();
+    if (Raise()) ShowDuring(until);
+    input_.Quiet(NowMicros());  // a lone ESC is the key once the input is quiet
+    const bool delivered = until == Until::Unpaused ? DeliverExitKeys() : Deliver();
+    // A button change waits for the program's next look: a peek ends at the tick.
+    if (until == Until::InputOrChange && input_.WaitsForPolls()) deadline = Sooner(deadline, pc::NextTickMicros());
+    if (FrameMayGo()) ShowDuring(until);
+    if (delivered && until != Until::Deadline) return true;
+    return Over(deadline, until);
+  }
+
+  // The deadline came, and a wait for input has no sequence half read.
+  bool Over(std::int64_t deadline, Until until) const {
+    if (deadline == kForever || NowMicros() < deadline) return false;
+    return until == Until::Deadline || !input_.Pending();
+  }
+
+  void ShowDuring(Until until) { until == Until::Unpaused ? Show() : ShowOrPause(); }
 
   void ShowOrPause() {
     Show();
-    WaitWhilePaused();
-  }
-
-  // While the notice stands, the program waits here. What is typed meanwhile
-  // is dropped: it would act on a screen nobody sees; but ESC and the
-  // program's exit keys go to it, so that it can be left. Resizes and
-  // resumes are followed until the page fits again.
-  void WaitWhilePaused() {
-    if (!viewport_.Paused()) return;
-    while (viewport_.Paused()) {
-      // In the background, the foreground is looked for at every tick, as in Wait.
-      const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, tty::EventFd(),
-                                  tty::IsUp() ? input_.WakeAt(kForever) : pc::NextTickMicros());
-      if (Raise()) Show();
-      if (woken.signals) {
-        HandleSignals(tty::TakeEvents());
-        Show();
-      }
-      if (woken.input && !ReadInput(true)) tty::HangUp();
-      input_.Quiet(NowMicros());  // a lone ESC is the key once the input is quiet
-      if (FrameMayGo()) Show();
-      if (DeliverExitKeys()) return;
-    }
-    input_.Decoder().Reset();  // nor what was begun then
+    if (viewport_.Paused()) Pump(kForever, Until::Unpaused);
   }
 
   // Of what came while the notice stands, the exit keys go to the program;
@@ -300,7 +300,7 @@ class TerminalFront final : public pc::Front {
   }
 
   void HandOver() {
-    AwaitAnswer();
+    Pump(kForever, Until::Answer);
     Show(false);
     ours_ = false;
     tty::Leave();
@@ -334,7 +334,7 @@ class TerminalFront final : public pc::Front {
     if (!ours_) return;  // taken back in full when the child is done
     if (events & tty::kResumed) {
       ForgetQuestions();
-      input_.Feed(tty::TakeTypedAhead());  // typed before the stop
+      FeedInput(tty::TakeTypedAhead(), true);  // typed before the stop
     }
     if ((events & tty::kResumed) && tty::Enter()) FitToTerminal();
     if ((events & tty::kResized) && tty::IsUp()) FitToTerminal();
@@ -348,11 +348,19 @@ class TerminalFront final : public pc::Front {
     const ssize_t n = read(tty::Fd(), buf, sizeof buf);
     if (n > 0) {
       const std::string_view bytes(buf, static_cast<std::size_t>(n));
-      forProgram ? input_.Feed(bytes) : input_.Swallow(bytes);
+      FeedInput(bytes, forProgram);
       NoteAnswersOwed();
       return true;
     }
     return n < 0 && (errno == EINTR || errno == EAGAIN);
+  }
+
+  // The terminal's bytes into the input queue, the decoder told first which
+  // answers are owed, and the gate then which came.
+  void FeedInput(std::string_view bytes, bool forProgram) {
+    input_.Decoder().SetStatusQuestions(gate_.Questions());
+    forProgram ? input_.Feed(bytes) : input_.Swallow(bytes);
+    gate_.Heard(input_.Decoder().SeenReplies().statusReports, input_.Decoder().LastInput() * 1000);
   }
 
   // Into the keyboard buffer and the mouse driver, in order, as the policy
@@ -391,6 +399,7 @@ class TerminalFront final : public pc::Front {
   Viewport viewport_{renderer_};
   std::vector<std::uint8_t> wrappedPage_;  // the visible page where it wraps in video memory
   Pacing input_;
+  FrameGate gate_;
   bool ours_ = false;  // the screen is this program's, not handed over
   bool mouseOn_ = false;
   bool kittyKeys_ = false;  // the terminal reports Ctrl keys in the kitty protocol's forms

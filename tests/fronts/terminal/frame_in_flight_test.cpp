@@ -1,11 +1,13 @@
-// One frame in flight: pcprobe on a pty whose terminal (libvterm) answers
-// the front's status question late. While the answer is owed the program
-// takes every key and writes no frame; once it comes, one frame shows the
-// page as it is by then.
+// One question in flight: pcprobe on a pty whose terminal (libvterm)
+// answers the front's status question late. The question goes once the
+// frames since the last fill the link's window; while its answer is owed
+// the program takes every key and writes no frame; once it comes, one frame
+// shows the page as it is by then.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -37,33 +39,49 @@ void ReadUntilQuiet(PtyTerminal& term) {
   }
 }
 
-// The program up, every question so far answered at once: the front
-// learns that the terminal answers.
+// The program up, the first frame's answer given half a second late and
+// the rest at once: the front learns that the terminal answers, over a
+// link slow enough that a few hundred bytes fill its window.
 bool UpAndAnswered(PtyTerminal& term) {
   const bool up = term.ReadUntil([&] {
-    term.Write(term.TakeAnswers());
     return term.Row(24).find("READY") != std::string::npos && Count(term.Output(), kStatusQuery) > 0;
   });
+  term.ReadUntil([] { return false; }, 500ms);
+  term.Write(term.TakeAnswers());
   ReadUntilQuiet(term);
   term.Write(term.TakeAnswers());
   ReadUntilQuiet(term);
   return up;
 }
 
+// Types `x` until a frame carries the question; the keys typed.
+int TypeUntilAsked(PtyTerminal& term, std::size_t from) {
+  int keys = 0;
+  while (keys < 1000 && Count(term.Output(), kStatusQuery, from) == 0) {
+    term.Write("x");
+    ++keys;
+    term.ReadUntil([&] { return Count(term.Output(), kStatusQuery, from) > 0; }, 20ms);
+  }
+  return keys;
+}
+
 TEST(FrameInFlight, ATerminalThatAnswersLateGetsEveryKeyAndTheFinalScreen) {
   PtyTerminal term("--label=LATE");
   ASSERT_TRUE(UpAndAnswered(term)) << term.Output();
 
-  // Now it owes the answers: keys typed meanwhile are all taken, and one
-  // frame goes, with one question after it, asked once more when its answer
-  // is late against those before.
+  // Frames go unasked until they fill the window; then it owes the answer:
+  // keys typed meanwhile are all taken, no frame goes, and the question is
+  // asked once more when its answer is late against those before.
   const std::size_t from = term.Output().size();
   (void)term.TakeAnswers();
+  const int unasked = TypeUntilAsked(term, from);
+  ASSERT_GT(unasked, 1) << "the question after every frame";
   constexpr int kKeys = 300;
-  for (int i = 0; i < kKeys; i += 10) {
-    term.Write(std::string(10, 'x'));
+  for (int i = unasked; i < kKeys; i += 10) {
+    term.Write(std::string(static_cast<std::size_t>(std::min(10, kKeys - i)), 'x'));
     term.ReadUntil([] { return false; }, 20ms);
   }
+  term.ReadUntil([&] { return Count(term.Output(), kStatusQuery, from) > 1; });
   ReadUntilQuiet(term);
   EXPECT_EQ(Count(term.Output(), kStatusQuery, from), 2U) << "frames written while the answer was owed";
   const std::string owed = term.TakeAnswers();
@@ -88,21 +106,21 @@ TEST(FrameInFlight, ALostAnswerIsAskedForAgain) {
   PtyTerminal term("--label=LOST");
   ASSERT_TRUE(UpAndAnswered(term)) << term.Output();
 
-  // The next key at once: the frame waits, and the question goes again
-  // while it does.
-  term.Write("x");
-  ASSERT_TRUE(term.ReadUntilRow(2, CountLine(1, 0x2D78))) << term.Row(2);
+  // Keys until a frame asks, then the next key at once: the frame waits,
+  // and the question goes again while it does.
+  const int keys = TypeUntilAsked(term, term.Output().size());
+  ASSERT_TRUE(term.ReadUntilRow(2, CountLine(keys, 0x2D78))) << term.Row(2);
   (void)term.TakeAnswers();  // lost
   const std::size_t from = term.Output().size();
   const auto typed = std::chrono::steady_clock::now();
   term.Write("x");
   EXPECT_TRUE(term.ReadUntil([&] { return Count(term.Output(), kStatusQuery, from) > 0; }))
       << "not asked again; since: " << term.Output().substr(from);
-  EXPECT_EQ(term.Row(2).find(CountLine(2, 0x2D78)), std::string::npos) << "a frame went before the answer";
+  EXPECT_EQ(term.Row(2).find(CountLine(keys + 1, 0x2D78)), std::string::npos) << "a frame went before the answer";
   term.Write(term.TakeAnswers());
   EXPECT_TRUE(term.ReadUntil([&] {
     term.Write(term.TakeAnswers());
-    return term.Row(2).find(CountLine(2, 0x2D78)) != std::string::npos;
+    return term.Row(2).find(CountLine(keys + 1, 0x2D78)) != std::string::npos;
   })) << term.Row(2);
   std::printf("the key after a lost answer shown after %.0f ms\n",
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - typed).count());

@@ -83,9 +83,9 @@ class LateTerminal {
   std::deque<Answer> answers_;
 };
 
-// A key that repaints (and so asks) and one more, then at once a stop or
+// Keys that repaint until one asks, and one more, then at once a stop or
 // an end: the shell's next command line reads as typed, and after a stop
-// the second key is the program's.
+// the last key is the program's.
 TEST(LateAnswers, NoAnswerReachesTheShellAfterAStopOrAnEnd) {
   struct LeaveCase {
     const char* name;
@@ -102,9 +102,14 @@ TEST(LateAnswers, NoAnswerReachesTheShellAfterAStopOrAnEnd) {
     const int program = ChildNamed(term.Shell(), "pcprobe");
     ASSERT_GT(program, 0);
 
+    // Keys until one's frame asks (the frames before fill the link's window).
     const std::size_t from = term.Output().size();
-    term.Type("A");
-    term.Play(20ms);
+    int keys = 0;
+    while (keys < 1000 && term.Output().find("\x1b[5n", from) == std::string::npos) {
+      term.Type("A");
+      ++keys;
+      term.Play(20ms);
+    }
     term.Type("B");
     c.stop ? term.Type("\x1a") : (void)kill(program, SIGTERM);
     ASSERT_TRUE(term.PlayUntilOutput(c.shellSays, from)) << term.Output().substr(from);
@@ -118,7 +123,7 @@ TEST(LateAnswers, NoAnswerReachesTheShellAfterAStopOrAnEnd) {
     if (!c.stop) continue;
     const std::size_t resumed = term.Output().size();
     term.Type("fg\r");
-    EXPECT_TRUE(term.PlayUntil([&] { return term.RowHas(1, "KEY 3042") && term.RowHas(2, "COUNT 2 "); }))
+    EXPECT_TRUE(term.PlayUntil([&] { return term.RowHas(1, "KEY 3042") && term.RowHas(2, "COUNT " + std::to_string(keys + 1) + " "); }))
         << term.Output().substr(resumed);
     term.Type("\x11");  // Ctrl-Q
     EXPECT_TRUE(term.PlayUntilOutput("$ ", term.Output().size())) << term.Output().substr(resumed);

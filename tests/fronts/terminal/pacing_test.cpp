@@ -1,6 +1,7 @@
 // The input policy without a terminal: what reaches the program when, and
 // when the front must wake, as tables of steps on a clock the test sets.
 #include "fronts/terminal/input/pacing.h"
+#include "fronts/terminal/frame_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST(Pacing, AFloodOfClicksIsBoundedAndKeepsItsOrder) {
 }
 
 // One frame in flight: whether a frame may go, whether the question follows
-// it, and until when a held frame waits at most (Pacing::ShowAt).
+// it, and until when a held frame waits at most (FrameGate::ShowAt).
 enum class FrameAction { Show, Answer, Feed };
 struct FrameStep {
   std::int64_t at;
@@ -182,24 +183,32 @@ struct FrameCase {
 
 // Each frame is kFrameBytes long, the question included.
 constexpr std::size_t kFrameBytes = 1200;
-constexpr std::int64_t kFirst = Pacing::kFirstAnswerMicros;
+constexpr std::int64_t kFirst = FrameGate::kFirstAnswerMicros;
 // The bound for a frame, once the terminal answered.
 constexpr std::int64_t kBound =
-    Pacing::kAnswerMarginMicros + static_cast<std::int64_t>(kFrameBytes) * 1000000 / Pacing::kSlowBytesPerSecond;
+    FrameGate::kAnswerMarginMicros + static_cast<std::int64_t>(kFrameBytes) * 1000000 / FrameGate::kSlowBytesPerSecond;
 
 std::string FrameState(bool shown, bool asked, std::int64_t showAt, std::int64_t wake, bool again) {
   return std::string(shown ? "shown" : "held") + (asked ? " asked" : "") + (again ? " asked again" : "") +
          " show at " + std::to_string(showAt) + " wake at " + std::to_string(wake);
 }
 
+// The terminal's bytes as the front takes them: the decoder told which
+// answers are owed, the gate then which came.
+void Hear(Pacing& input, FrameGate& gate, std::string_view bytes) {
+  input.Decoder().SetStatusQuestions(gate.Questions());
+  input.Feed(bytes);
+  gate.Heard(input.Decoder().SeenReplies().statusReports, input.Decoder().LastInput() * 1000);
+}
+
 // What the front does at a step: whether a frame went. The program takes
 // the keys that came.
-bool FrameStepHappens(Pacing& input, const FrameStep& s) {
+bool FrameStepHappens(Pacing& input, FrameGate& gate, const FrameStep& s) {
   bool shown = false;
   switch (s.action) {
-    case FrameAction::Show: shown = input.MayShow(s.at); break;
-    case FrameAction::Answer: input.Feed("\x1b[0n"); shown = input.FrameMayGo(s.at); break;
-    case FrameAction::Feed: input.Feed(s.bytes); shown = input.FrameMayGo(s.at); break;
+    case FrameAction::Show: shown = gate.MayShow(s.at); break;
+    case FrameAction::Answer: Hear(input, gate, "\x1b[0n"); shown = gate.FrameMayGo(s.at); break;
+    case FrameAction::Feed: Hear(input, gate, s.bytes); shown = gate.FrameMayGo(s.at); break;
   }
   for (InputEvent e; input.Next(s.at, e);) {
   }
@@ -210,15 +219,16 @@ void PlayFrames(const FrameCase& c) {
   SCOPED_TRACE(c.name);
   nowMicros = 0;
   Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; });
+  FrameGate gate(0);  // no lag for the questions' sake: the question follows every frame
   for (const FrameStep& s : c.steps) {
     SCOPED_TRACE(s.at);
     nowMicros = s.at;
-    const bool shown = FrameStepHappens(input, s);
-    const bool asked = shown && input.AsksAfterFrame();
-    if (asked) input.Asked(s.at, kFrameBytes);
+    const bool shown = FrameStepHappens(input, gate, s);
+    const bool asked = shown && gate.AsksAfterFrame(kFrameBytes);
+    if (asked) gate.Asked(s.at, kFrameBytes);
     // The wait wakes when a held frame may go at the latest.
-    const bool again = input.TakeAskAgain();
-    EXPECT_EQ(FrameState(shown, asked, input.ShowAt(), input.WakeAt(kForever), again),
+    const bool again = gate.TakeAskAgain();
+    EXPECT_EQ(FrameState(shown, asked, gate.ShowAt(), Sooner(input.WakeAt(kForever), gate.ShowAt()), again),
               FrameState(s.shown, s.asked, s.showAt, s.showAt, s.askedAgain));
   }
 }
@@ -230,7 +240,7 @@ TEST(Pacing, OneFrameInFlight) {
         {1000, FrameAction::Show, "", false, false, kFirst},
         {2000, FrameAction::Show, "", false, false, kFirst},
         {50000, FrameAction::Answer, "", true, true, kForever},
-        {60000, FrameAction::Show, "", false, false, 50000 + Pacing::kAskAgainFactor * 50000},
+        {60000, FrameAction::Show, "", false, false, 50000 + FrameGate::kAskAgainFactor * 50000},
         {70000, FrameAction::Answer, "", true, true, kForever}}},
       {"an answer with no frame held lets the next go at once",
        {{0, FrameAction::Show, "", true, true, kForever},
@@ -276,10 +286,59 @@ TEST(Pacing, OneFrameInFlight) {
         {6000000, FrameAction::Show, "", true, true, kForever},
         {6000001, FrameAction::Show, "", false, false, 6000000 + kBound},
         {6000000 + kBound, FrameAction::Show, "", false, false,
-         6000000 + kBound + Pacing::kAnswerMarginMicros, true},
-        {6000000 + kBound + Pacing::kAnswerMarginMicros, FrameAction::Show, "", true, false, kForever}}},
+         6000000 + kBound + FrameGate::kAnswerMarginMicros, true},
+        {6000000 + kBound + FrameGate::kAnswerMarginMicros, FrameAction::Show, "", true, false, kForever}}},
   };
   for (const FrameCase& c : cases) PlayFrames(c);
+}
+
+// The question goes once the frames since the last one fill the link's
+// window, the bytes it carries in FrameGate::kLagMicros by the slowest
+// answer so far.
+TEST(Pacing, TheQuestionGoesOnceTheFramesFillTheLinksWindow) {
+  struct WindowStep {
+    std::int64_t at;
+    std::size_t bytes;  // a frame of these bytes, the question's included; 0: the answer comes
+    bool shown, asked;
+  };
+  constexpr std::size_t kMax = FrameGate::kMaxWindowBytes;
+  const struct {
+    const char* name;
+    std::vector<WindowStep> steps;
+  } cases[] = {
+      {"a fast link: frames go unasked until the window is full",
+       {{0, 1000, true, true}, {1000, 0, false, false}, {2000, 10, true, false}, {3000, kMax - 20, true, false},
+        {4000, 10, true, true}, {5000, 10, false, false}}},
+      {"a link of 1000 bytes/s: the window is what it carries in the lag",
+       {{0, 1000, true, true}, {1000000, 0, false, false}, {1000001, 100, true, false},
+        {1000002, 100, true, false}, {1000003, 100, true, true}, {1000004, 100, false, false}}},
+      {"a link slower than a frame in the lag: the question after every frame",
+       {{0, 1000, true, true}, {5000000, 0, false, false}, {5000001, 100, true, true},
+        {5000002, 100, false, false}}},
+      {"a terminal that has not answered yet: after every frame",
+       {{0, 10, true, true}, {kFirst, 10, true, false}, {kFirst + 1, 10, true, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nowMicros = 0;
+    Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; });
+    FrameGate gate;
+    for (const WindowStep& s : c.steps) {
+      SCOPED_TRACE(s.at);
+      nowMicros = s.at;
+      bool shown = false, asked = false;
+      if (s.bytes == 0) {
+        Hear(input, gate, "\x1b[0n");
+        shown = gate.FrameMayGo(s.at);
+      } else if (gate.MayShow(s.at)) {
+        shown = true;
+        asked = gate.AsksAfterFrame(s.bytes);
+        asked ? gate.Asked(s.at, s.bytes) : gate.Wrote(s.bytes);
+      }
+      EXPECT_EQ(std::string(shown ? "shown" : "held") + (asked ? " asked" : ""),
+                std::string(s.shown ? "shown" : "held") + (s.asked ? " asked" : ""));
+    }
+  }
 }
 
 // Whether an empty peek waits for input alone, told the time, the program's

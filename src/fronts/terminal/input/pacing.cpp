@@ -38,21 +38,7 @@ bool Pacing::PeekWaitsForInput(std::int64_t now, bool clockRead) const {
 void Pacing::Feed(std::string_view bytes) {
   decoded_.clear();
   decoder_.Feed(bytes, decoded_);
-  NoteAnswers();
   Add(decoded_);
-}
-
-// The answer to the frame in flight came: how long it took per byte of the
-// frame, timed as the decoder's clock saw its bytes come.
-void Pacing::NoteAnswers() {
-  const std::uint64_t answers = decoder_.SeenReplies().statusReports;
-  if (answers == answersSeen_) return;
-  answersSeen_ = answers;
-  if (answers < asked_ || askedBytes_ == 0) return;
-  const std::int64_t took = decoder_.LastInput() * 1000 - askedAt_;
-  slowestAnswer_ = std::max(slowestAnswer_, took);
-  slowestPerByte_ = std::max(slowestPerByte_, static_cast<double>(took) / static_cast<double>(askedBytes_));
-  askedBytes_ = 0;
 }
 
 void Pacing::Quiet(std::int64_t now) {
@@ -65,7 +51,6 @@ void Pacing::Quiet(std::int64_t now) {
 void Pacing::Swallow(std::string_view bytes) {
   decoded_.clear();
   decoder_.Feed(bytes, decoded_);
-  NoteAnswers();
 }
 
 void Pacing::Add(const std::vector<InputEvent>& events) {
@@ -123,66 +108,8 @@ bool Pacing::Next(std::int64_t now, InputEvent& event) {
   return true;
 }
 
-void Pacing::Asked(std::int64_t now, std::size_t bytes) {
-  ++asked_;
-  askedAt_ = now;
-  askedBytes_ = bytes;
-  answerDue_ = now + (answeredOnce_ ? kAnswerMarginMicros + static_cast<std::int64_t>(bytes) * 1000000 / kSlowBytesPerSecond
-                                    : kFirstAnswerMicros);
-  const auto expected = static_cast<std::int64_t>(slowestPerByte_ * static_cast<double>(bytes));
-  askAgainAt_ = std::min(answerDue_, now + std::max(kFirstAnswerMicros, kAskAgainFactor * expected));
-  askedAgain_ = !answeredOnce_;  // a terminal not known to answer is not asked twice
-  spare_ = false;
-  TellDecoder();
-}
-
-bool Pacing::Answered(std::int64_t now) {
-  const std::uint64_t answers = decoder_.SeenReplies().statusReports;
-  if (answers >= asked_) {
-    // Also an answer after the time was over: it does answer.
-    answeredOnce_ = answeredOnce_ || answers > 0;
-    asked_ = answers;
-    asking_ = true;
-    TellDecoder();
-    return true;
-  }
-  if (!asking_) return true;
-  if (!askedAgain_ && now >= askAgainAt_) {
-    askedAgain_ = askAgain_ = spare_ = true;
-    answerDue_ = std::max(answerDue_, now + kAnswerMarginMicros);
-    TellDecoder();
-    return false;
-  }
-  if (now < answerDue_) return false;
-  asking_ = false;  // it does not answer
-  return true;
-}
-
-void Pacing::ForgetQuestion() {
-  asked_ = decoder_.SeenReplies().statusReports;
-  askedAgain_ = true;
-  askAgain_ = spare_ = false;
-  TellDecoder();
-}
-
-std::uint64_t Pacing::AnswersOwed() const {
-  const std::uint64_t asked = asked_ + (askedAgain_ && spare_ ? 1 : 0), answers = decoder_.SeenReplies().statusReports;
-  return asked > answers ? asked - answers : 0;
-}
-
-std::int64_t Pacing::AnswerTravelMicros() const {
-  if (!answeredOnce_) return kFirstAnswerMicros;
-  return std::clamp(kAskAgainFactor * slowestAnswer_, kFirstAnswerMicros, kAnswerMarginMicros);
-}
-
-bool Pacing::MayShow(std::int64_t now) {
-  frameHeld_ = !Answered(now);
-  return !frameHeld_;
-}
-
 std::int64_t Pacing::WakeAt(std::int64_t deadline) const {
   std::int64_t wake = deadline;
-  wake = Sooner(wake, ShowAt());
   if (decoder_.Pending()) wake = Sooner(wake, decoder_.FlushDue() * 1000);
   if (!queue_.empty() && polls_ >= kPollsPerButtonChange) wake = Sooner(wake, nextButtonChange_);
   return wake;

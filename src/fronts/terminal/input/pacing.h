@@ -1,8 +1,9 @@
-// When the terminal's input goes to the program, and when the front must
-// wake for it: the decoder, the queue of what it decoded, the pacing of
-// mouse button changes, and when the next frame may go (one frame in
-// flight), as a plain policy told the time (microseconds on the PC's
-// monotonic clock) that never touches a terminal.
+// The input queue: when the terminal's input goes to the program, and when
+// the front must wake for it: the decoder, the queue of what it decoded,
+// the pacing of mouse button changes and when a peek may sleep, as a plain
+// policy told the time (microseconds on the PC's monotonic clock) that
+// never touches a terminal. When frames go is the frame gate's
+// (fronts/terminal/frame_gate).
 #pragma once
 
 #include <cstddef>
@@ -100,67 +101,11 @@ class Pacing {
   // All that is queued, taken out of the queue whatever the pacing.
   std::deque<InputEvent> TakeQueued() { return std::exchange(queue_, {}); }
 
-  // One frame in flight: after a frame the front asks the terminal for its
-  // status (CSI 5 n), whose answer comes back only once the terminal has
-  // taken in all before it, whatever the buffers between, and writes no
-  // further frame until the answer came; the next frame then shows the page
-  // as it is by then. A terminal that answered before and does not answer
-  // within the time the frame's bytes take at kSlowBytesPerSecond plus
-  // kAnswerMarginMicros, or one that has not answered yet and does not
-  // within kFirstAnswerMicros, is taken not to answer: the front stops
-  // asking, and frames go as the page changes. An answer that comes after
-  // all (a slow line's first, or a line slower still) starts the asking
-  // again. So a terminal that never answers holds back one frame, briefly.
-  // A terminal that answered before is asked once more before it is taken
-  // not to: when the answer is kAskAgainFactor times later than the
-  // slowest per byte of the frame so far (kFirstAnswerMicros at least), so
-  // that one lost answer costs little more than that; where that is past
-  // the time for the answer, then, with kAnswerMarginMicros more for the
-  // second.
-  static constexpr std::int64_t kSlowBytesPerSecond = 120;  // 1200 baud
-  static constexpr std::int64_t kAnswerMarginMicros = 2000000;
-  static constexpr std::int64_t kFirstAnswerMicros = 200000;
-  static constexpr std::int64_t kAskAgainFactor = 4;
-  static constexpr std::string_view kStatusQuery = "\x1b[5n";
-
-  // The front asks after the frame it is about to write.
-  bool AsksAfterFrame() const { return asking_; }
-  // The question is to be asked again now (once per frame): true once.
-  bool TakeAskAgain() { return std::exchange(askAgain_, false); }
-  // A frame of `bytes` bytes, the question after it included, was written at `now`.
-  void Asked(std::int64_t now, std::size_t bytes);
-  // The front would write a frame at `now`: true when it may. When it may
-  // not, the frame is held, and FrameMayGo says when it may.
-  bool MayShow(std::int64_t now);
-  // A frame was held and may go now.
-  bool FrameMayGo(std::int64_t now) { return frameHeld_ && MayShow(now); }
-  // The frame written last has its answer, or the time for it is over.
-  bool Answered(std::int64_t now);
-  // When the question is asked again, or else the time for the answer is
-  // over (kForever: no frame is waiting for one).
-  std::int64_t AnswerDue() const { return InFlight() ? (askedAgain_ ? answerDue_ : askAgainAt_) : kForever; }
-  // When a held frame may go at the latest (kForever: none is held).
-  std::int64_t ShowAt() const { return frameHeld_ ? AnswerDue() : kForever; }
-  // The terminal was left meanwhile (a stop): an answer still owed went
-  // elsewhere.
-  void ForgetQuestion();
-  // Answers still to come to the questions asked (the one asked again too).
-  std::uint64_t AnswersOwed() const;
-  // How long an answer may take on the way back: kAskAgainFactor times the
-  // slowest so far, between kFirstAnswerMicros and kAnswerMarginMicros;
-  // kFirstAnswerMicros from a terminal not known to answer.
-  std::int64_t AnswerTravelMicros() const;
-
  private:
   void Add(const std::vector<InputEvent>& events);
   void Add(const InputEvent& event);
   bool DropOldestClick();
   std::size_t HeldButtonChanges() const;
-  bool InFlight() const { return asking_ && decoder_.SeenReplies().statusReports < asked_; }
-  void NoteAnswers();
-  // The questions the decoder takes answers for: those asked, and the one
-  // asked again, whose answer may still come, until the next frame's.
-  void TellDecoder() { decoder_.SetStatusQuestions(decoder_.SeenReplies().statusReports + AnswersOwed()); }
 
   KeyDecoder decoder_;
   ToPage toPage_;
@@ -171,20 +116,6 @@ class Pacing {
   bool peeked_ = false, peekedAgain_ = false;  // the last looks were peeks, with nothing taken since
   bool waitedForTick_ = false, peekAfterTick_ = false;
   std::int64_t lastGiven_ = 0;  // when the program last got an event or took a key
-  // The questions asked after frames; their answers are the decoder's count.
-  std::uint64_t asked_ = 0;
-  bool asking_ = true;
-  bool answeredOnce_ = false;
-  bool frameHeld_ = false;
-  std::int64_t answerDue_ = 0;
-  // The frame in flight: when and with how many bytes it was asked, when
-  // it is asked again, whether it was and must be now.
-  std::int64_t askedAt_ = 0, askAgainAt_ = 0;
-  std::size_t askedBytes_ = 0;
-  bool askedAgain_ = true, askAgain_ = false, spare_ = false;
-  std::uint64_t answersSeen_ = 0;  // the decoder's count at the last look
-  double slowestPerByte_ = 0;  // microseconds, of the answers timed so far
-  std::int64_t slowestAnswer_ = 0;
 };
 
 }  // namespace host

@@ -67,7 +67,11 @@ void Renderer::Invalidate() { valid_ = false; }
 // Before a full repaint: modes a shell or a child may have left on put back
 // (insert mode, origin mode, reverse screen, charsets, the scroll region),
 // autowrap as the renderer relies on it, default pen, all clear.
-std::string Renderer::Prologue() {
+std::string Renderer::Prologue() { return Modes() + Clear(); }
+
+std::string Renderer::Clear() { return !caps_.clear.empty() ? caps_.clear : cup_(0, 0) + caps_.ed; }
+
+std::string Renderer::Modes() {
   std::string s = caps_.rmir + caps_.resetModes;
   if (csr_.Present()) s += csr_(0, rows_ - 1);
   // Autowrap is on but where it is off for the last cell (am without xenl,
@@ -82,7 +86,6 @@ std::string Renderer::Prologue() {
   } else if (lineDrawing_) {
     s += caps_.rmacs;
   }
-  s += !caps_.clear.empty() ? caps_.clear : cup_(0, 0) + caps_.ed;
   return s;
 }
 
@@ -98,8 +101,10 @@ Renderer::Area Renderer::Area::With(const Area& other) const {
 }
 
 void Renderer::Restart(const Area& window) {
-  // From here the terminal shows what shown_ says.
-  out_ = Prologue();
+  // From here the terminal shows what shown_ says, once ClearWithPage
+  // has cleared it.
+  out_ = Modes();
+  clearDue_ = true;
   window_ = window.Empty() ? Area{} : window;
   shown_.assign(static_cast<std::size_t>(window_.rows) * window_.cols, ShownCell{});
   sgr_.Reset();
@@ -169,6 +174,7 @@ std::string Renderer::Frame(const PageView& page, const PagePlacement& at) {
     Keep(area);
   }
   Picture(page, at);
+  if (clearDue_) ClearWithPage();
   PaintCells();
   const PageCursor& cursor = page.cursor;
   const int row = cursor.row - at.firstRow + at.top, col = cursor.col + at.left;
@@ -210,8 +216,41 @@ void Renderer::Picture(const PageView& page, const PagePlacement& at) {
       want[c - window_.left] = blank ? ShownCell{' ', pen.fg, pen.bg, blankStyle} : ShownCell{ch, pen.fg, pen.bg, pen.style};
     }
   }
-  // Without a pending wrap, writing the last cell of the screen would
-  // scroll it: it stays unwritten unless autowrap can be turned off.
+  KeepLastCell();
+}
+
+// The clear after the prologue: where the terminal has bce and the page
+// covers it, in the page's own commonest erasable blank, so that no row's
+// background is erased twice (the terminal fills with the pen's colours);
+// else in the default pen.
+void Renderer::ClearWithPage() {
+  const bool covers = window_.top == 0 && window_.left == 0 && window_.rows == rows_ && window_.cols == cols_;
+  const ShownCell blank = caps_.bce && covers ? CommonestBlank() : ShownCell{};
+  if (!(blank == ShownCell{})) {
+    sgr_.Set(blank, out_);
+    std::ranges::fill(shown_, blank);
+  }
+  out_ += Clear();
+  clearDue_ = false;
+  KeepLastCell();
+}
+
+// The erasable blank most of the picture's cells are (a bold one only where
+// an erase keeps intensity, see Erasable); the default blank where none is.
+ShownCell Renderer::CommonestBlank() const {
+  std::vector<std::pair<ShownCell, int>> counts;
+  for (const ShownCell& cell : want_) {
+    if (!Erasable(cell) || (caps_.blankIntensity && (cell.style & kBold))) continue;
+    const auto it = std::ranges::find_if(counts, [&](const auto& c) { return c.first == cell; });
+    it == counts.end() ? counts.push_back({cell, 1}) : void(++it->second);
+  }
+  const auto most = std::ranges::max_element(counts, {}, &std::pair<ShownCell, int>::second);
+  return most == counts.end() ? ShownCell{} : most->first;
+}
+
+// Without a pending wrap, writing the last cell of the screen would
+// scroll it: it stays unwritten unless autowrap can be turned off.
+void Renderer::KeepLastCell() {
   if (caps_.am && !caps_.xenl && caps_.rmam.empty() && Inside(rows_ - 1, cols_ - 1))
     want_[Index(rows_ - 1, cols_ - 1)] = shown_[Index(rows_ - 1, cols_ - 1)];
 }

@@ -70,7 +70,12 @@ class Renderer : private Rewriter {
     Area With(const Area& other) const;  // the smallest that holds both
   };
 
-  std::string Prologue();
+  std::string Prologue();  // Modes and the clear in the default pen
+  std::string Modes();
+  std::string Clear();
+  void ClearWithPage();
+  ShownCell CommonestBlank() const;
+  void KeepLastCell();
   // After the prologue: the terminal is clear, its pen the default, and the
   // cells kept are those of `window`.
   void Restart(const Area& window);
@@ -119,6 +124,7 @@ class Renderer : private Rewriter {
   Expansion cup_, ech_, rep_, repPrevious_, cuf_, ss_, csr_;
   int rows_ = 25, cols_ = 80;
   bool valid_ = false;  // shown_ is what the terminal shows
+  bool clearDue_ = false;  // after Restart's modes, the clear (ClearWithPage)
   // The terminal cells the renderer keeps: those the page has covered since
   // the terminal was last cleared. So memory follows the page, never the
   // terminal's size.
