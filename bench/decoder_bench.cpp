@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/key_decoder.h"
+#include "fronts/terminal/input/key_decoder.h"
 
 namespace {
 

@@ -4,11 +4,11 @@ written, the time until the screen shows its key word. Local terminal, remote
 login (SSH_TTY set), and the kitty keyboard protocol (the pty answers the
 start's question; ESC comes as CSI 27 u).
 
-    bench/esc_delay.py build/tests/tools/pcprobe
+    bench/esc_delay.py build/tests/probes/pcprobe
 """
 import os, pty, select, statistics, sys, time
 
-PROBE = sys.argv[1] if len(sys.argv) > 1 else "build/tests/tools/pcprobe"
+PROBE = sys.argv[1] if len(sys.argv) > 1 else "build/tests/probes/pcprobe"
 ROUNDS = 20
 
 

@@ -7,7 +7,7 @@ the terminal: it answers what the program asks, as it answers any program),
 under each TERM; what it writes is counted until it waits for a key (1 s of
 quiet). For the launcher that is its start (the question it asks, the
 palette where set) and its first frame; for dialog its start and its menu;
-for ncurses (build/tests/host/terminal/ncurses_paint) initscr and the
+for ncurses (build/tests/fronts/terminal/ncurses_paint) initscr and the
 painted menu, up to the end of the frame.
 
     bench/first_frame.py BUILD [TERM ...]

@@ -8,9 +8,9 @@
 
 #include "toolkit/dialog/fields2.h"
 #include "toolkit/dialog/listwnd.h"
-#include "host/headless/headless.h"
-#include "host/terminal/renderer.h"
-#include "host/terminal/visible_page.h"
+#include "fronts/headless/headless.h"
+#include "fronts/terminal/render/renderer.h"
+#include "fronts/terminal/render/visible_page.h"
 #include "pc/keycodes.h"
 #include "../tests/support/terminal_entry.h"
 

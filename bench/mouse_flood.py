@@ -4,11 +4,11 @@ mouse handler on a pty, 10 MB of SGR press/release reports written as fast as
 the program reads them, then a key; the time from the flood's last byte to
 the screen showing the key's word.
 
-    bench/mouse_flood.py build/tests/tools/pcprobe [megabytes]
+    bench/mouse_flood.py build/tests/probes/pcprobe [megabytes]
 """
 import fcntl, os, pty, select, struct, sys, termios, time
 
-PROBE = sys.argv[1] if len(sys.argv) > 1 else "build/tests/tools/pcprobe"
+PROBE = sys.argv[1] if len(sys.argv) > 1 else "build/tests/probes/pcprobe"
 MEGABYTES = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
 CLICK = b"\x1b[<0;10;5M\x1b[<0;10;5m"
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "../tests/host/terminal/scene.h"
-#include "host/terminal/renderer.h"
+#include "../tests/fronts/terminal/scene.h"
+#include "fronts/terminal/render/renderer.h"
 #include "../tests/support/terminal_entry.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #   share/doc/torvadesk/{copyright,changelog.gz}                the package's copyright and changelog
 #   share/doc/torvadesk/examples/torvadesk@.service             a station on the console at boot
 #   share/man/man1/                                             the man pages
-#   include/torvadesk/{pc,host,toolkit,windows}/                the headers a program on the toolkit includes
+#   include/torvadesk/{pc,fronts,toolkit,textwin}/              the headers a program on the toolkit includes
 #   lib/libtorvadesk_*.a, lib/cmake/torvadesk/                  its libraries and CMake package
 #
 # Components: "runtime" (programs and man pages, the Debian package) and
@@ -56,6 +56,9 @@ install(FILES ${TORVA_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPON
 set(TORVA_PACKAGE_TARGETS
   pc pc
   host_terminal terminal
+  host_terminal_caps terminal_caps
+  host_terminal_render terminal_render
+  host_terminal_input terminal_input
   host_headless headless
   toolkit_launcher toolkit_launcher
   toolkit_setup toolkit_setup
@@ -110,13 +113,13 @@ install(TARGETS ${exported} EXPORT torvadeskTargets
 # The headers a program on the toolkit includes: the toolkit, the window
 # kit, the PC's public headers and the fronts' entry points. The fronts'
 # insides (renderer, decoder, tty) stay private.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/toolkit ${PROJECT_SOURCE_DIR}/src/windows ${PROJECT_SOURCE_DIR}/src/pc
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/toolkit ${PROJECT_SOURCE_DIR}/src/textwin ${PROJECT_SOURCE_DIR}/src/pc
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/torvadesk COMPONENT development
         FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
-install(FILES ${PROJECT_SOURCE_DIR}/src/host/terminal/terminal.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/torvadesk/host/terminal COMPONENT development)
-install(FILES ${PROJECT_SOURCE_DIR}/src/host/headless/headless.h ${PROJECT_SOURCE_DIR}/src/host/headless/headless_screen.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/torvadesk/host/headless COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/src/fronts/terminal/terminal.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/torvadesk/fronts/terminal COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/src/fronts/headless/headless.h ${PROJECT_SOURCE_DIR}/src/fronts/headless/headless_screen.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/torvadesk/fronts/headless COMPONENT development)
 install(EXPORT torvadeskTargets NAMESPACE torvadesk:: DESTINATION ${TORVA_PACKAGE_DIR}
         COMPONENT development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/torvadeskConfig.cmake.in

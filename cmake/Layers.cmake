@@ -1,8 +1,10 @@
-# One include root for the whole tree ("pc/...", "host/terminal/...",
-# "toolkit/...", "windows/..."), given to each layer's library as its own
-# folder only: the build tree holds, per library, a directory with a link to
-# just that folder. A library sees its own headers and those of the libraries
-# it links, so an include across the layers' bounds fails to compile.
+# One include root for the whole tree ("pc/...", "fronts/terminal/...",
+# "fronts/terminal/caps/...", "toolkit/...", "textwin/..."), given to each
+# layer's library as its own folder only: the build tree holds, per library,
+# a directory with a link to just that folder. A library sees its own headers
+# and those of the libraries it links, so an include across the layers'
+# bounds fails to compile. The terminal front's parts (caps, render, input)
+# are libraries of their own: render and input each link caps alone.
 # Installed, the same names stand under include/torvadesk/.
 include(GNUInstallDirs)
 

@@ -2,7 +2,7 @@
 # in place of the Linux tests.
 if(TORVA_TESTS)
   enable_testing()
-  add_subdirectory(tests/host/windows)
+  add_subdirectory(tests/fronts/windows)
 endif()
 # SETUP.EXE is the name as it stands, with no suffix added.
 set_target_properties(setup PROPERTIES SUFFIX "")

@@ -1,4 +1,4 @@
 #include "demo.h"
-#include "host/terminal/terminal.h"
+#include "fronts/terminal/terminal.h"
 
 int main() { return host::RunOnTerminal(DemoMain); }

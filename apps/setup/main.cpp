@@ -1,4 +1,4 @@
-#include "host/terminal/terminal.h"
+#include "fronts/terminal/terminal.h"
 #include "setup.h"
 
 // F10 saves and leaves, as ESC leaves: both also under the notice of a

@@ -1,4 +1,4 @@
-#include "host/windows/console.h"
+#include "fronts/windows/console.h"
 #include "setup.h"
 
 int main() { return host::RunOnConsole(SetupMain); }

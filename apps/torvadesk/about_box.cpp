@@ -1,7 +1,7 @@
 #include "about_box.h"
 
 #include "pc/dos.h"
-#include "windows/text_window.h"
+#include "textwin/text_window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/terminal/terminal.h"
+#include "fronts/terminal/terminal.h"
 #include "torvadesk.h"
 
 int main() { return host::RunOnTerminal(TorvaDeskMain); }

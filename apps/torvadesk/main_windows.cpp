@@ -1,4 +1,4 @@
-#include "host/windows/console.h"
+#include "fronts/windows/console.h"
 #include "torvadesk.h"
 
 int main() { return host::RunOnConsole(TorvaDeskMain); }

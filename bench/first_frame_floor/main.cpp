@@ -29,11 +29,11 @@
 #include <tuple>
 #include <vector>
 
-#include "host/terminal/expansion.h"
-#include "host/terminal/glyphs.h"
-#include "host/terminal/pen.h"
-#include "host/terminal/renderer.h"
-#include "host/terminal/sgr.h"
+#include "fronts/terminal/render/expansion.h"
+#include "fronts/terminal/render/glyphs.h"
+#include "fronts/terminal/render/pen.h"
+#include "fronts/terminal/render/renderer.h"
+#include "fronts/terminal/render/sgr.h"
 #include "menu_scr.h"
 #include "support/terminal_entry.h"
 

@@ -44,7 +44,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host/terminal/capabilities.h"
+#include "fronts/terminal/caps/capabilities.h"
 #include "paced_link.h"
 #include "support/terminal_entry.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless.h"
-#include "host/headless/headless_screen.h"
+#include "fronts/headless/headless.h"
+#include "fronts/headless/headless_screen.h"
 #include "pc/keycodes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "ask_name.h"
-#include "host/terminal/terminal.h"
+#include "fronts/terminal/terminal.h"
 
 int main() {
   const int status = host::RunOnTerminal(AskName);

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless.h"
-#include "host/terminal/visible_page.h"
+#include "fronts/headless/headless.h"
+#include "fronts/terminal/render/visible_page.h"
 #include "pc/keycodes.h"
 
 int PROGRAM_MAIN();

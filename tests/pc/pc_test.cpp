@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/clock.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/terminal/capabilities.h"
+#include "fronts/terminal/caps/capabilities.h"
 #include "xterm_colours.h"
 
 namespace terminal_entry {

@@ -5,7 +5,7 @@
 
 #include "toolkit/build.h"
 #include "toolkit/console/cursor.h"
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 
 int main() {
   headless::Session session;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console_font.h"
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "screen_picture.h"
 
 namespace pictures {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console_font.h"
-#include "host/headless/headless_screen.h"
+#include "fronts/headless/headless_screen.h"
 #include "png_file.h"
 
 namespace pictures {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "screen_picture.h"
 
 namespace pictures {

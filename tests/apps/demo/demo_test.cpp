@@ -9,8 +9,8 @@
 #include <string>
 
 #include "demo.h"
-#include "host/headless/headless.h"
-#include "host/headless/headless_screen.h"
+#include "fronts/headless/headless.h"
+#include "fronts/headless/headless_screen.h"
 #include "pc/keycodes.h"
 #include "toolkit/toolkit_reset.h"
 

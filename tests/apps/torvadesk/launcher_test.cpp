@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "about_box.h"
-#include "host/headless/headless.h"
-#include "host/headless/headless_screen.h"
+#include "fronts/headless/headless.h"
+#include "fronts/headless/headless_screen.h"
 #include "menu_expectations.h"
 #include "pc/bios_video.h"
 #include "pc/keycodes.h"
 #include "support/param_name.h"
+#include "textwin/text_window.h"
 #include "toolkit/console/scr.h"
 #include "toolkit/toolkit_reset.h"
 #include "torvadesk.h"
-#include "windows/text_window.h"
 
 namespace launcher_test {
 namespace {

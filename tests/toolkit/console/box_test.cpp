@@ -4,7 +4,7 @@
 #include "toolkit/console/box.h"
 #include "toolkit/console/shadow.h"
 #include "console_fixture.h"
-#include "host/headless/headless_screen.h"
+#include "fronts/headless/headless_screen.h"
 #include "pc/bios_video.h"
 #include "support/param_name.h"
 

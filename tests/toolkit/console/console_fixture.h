@@ -10,7 +10,7 @@
 #include "toolkit/console/cursor.h"
 #include "toolkit/console/scr.h"
 #include "toolkit/console/video.h"
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "toolkit/toolkit_fixture.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "toolkit/console/scr.h"
-#include "host/headless/headless.h"
-#include "host/terminal/renderer.h"
-#include "host/terminal/visible_page.h"
+#include "fronts/headless/headless.h"
+#include "fronts/terminal/render/renderer.h"
+#include "fronts/terminal/render/visible_page.h"
 #include "support/vterm_screen.h"
 #include "pc/cp437.h"
 #include "pc/vga_palette.h"

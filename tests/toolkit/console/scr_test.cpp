@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console_fixture.h"
-#include "host/headless/headless_screen.h"
+#include "fronts/headless/headless_screen.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/heap.h"

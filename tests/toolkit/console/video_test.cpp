@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console_fixture.h"
-#include "host/headless/headless_screen.h"
+#include "fronts/headless/headless_screen.h"
 #include "pc/bios_video.h"
 #include "pc/mouse_driver.h"
 #include "pc/ports.h"

@@ -5,7 +5,7 @@
 #include "toolkit/console/aligned.h"
 #include "toolkit/console/writesln.h"
 #include "console_fixture.h"
-#include "host/headless/headless_screen.h"
+#include "fronts/headless/headless_screen.h"
 #include "pc/bios_video.h"
 
 namespace {

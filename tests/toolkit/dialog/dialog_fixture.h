@@ -14,7 +14,7 @@
 #include "toolkit/dialog/fields2.h"
 #include "toolkit/dialog/fieldtype.h"
 #include "toolkit/dialog/mousebt.h"
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "toolkit/input/keyb.h"
 #include "toolkit/input/misr.h"
 #include "pc/keycodes.h"

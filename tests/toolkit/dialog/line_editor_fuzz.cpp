@@ -9,7 +9,7 @@
 #include "toolkit/console/video.h"
 #include "toolkit/dialog/fields2.h"
 #include "toolkit/dialog/lined.h"
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "toolkit/input/misr.h"
 #include "pc/bios_keyboard.h"
 #include "pc/keycodes.h"

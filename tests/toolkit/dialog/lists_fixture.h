@@ -10,8 +10,8 @@
 
 #include "toolkit/console/video.h"
 #include "toolkit/dialog/fields2.h"
-#include "host/headless/headless.h"
-#include "host/headless/headless_screen.h"
+#include "fronts/headless/headless.h"
+#include "fronts/headless/headless_screen.h"
 #include "toolkit/input/keyb.h"
 #include "toolkit/input/misr.h"
 #include "pc/memory.h"

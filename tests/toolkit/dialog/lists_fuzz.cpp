@@ -12,7 +12,7 @@
 #include "toolkit/dialog/fields2.h"
 #include "toolkit/dialog/listwnd.h"
 #include "toolkit/dialog/scrwnd.h"
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "toolkit/input/keyb.h"
 #include "toolkit/input/misr.h"
 #include "pc/keycodes.h"

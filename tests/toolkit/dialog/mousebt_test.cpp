@@ -2,7 +2,7 @@
 
 #include "toolkit/console/box.h"
 #include "dialog_fixture.h"
-#include "host/headless/headless_screen.h"
+#include "fronts/headless/headless_screen.h"
 #include "pc/bios_video.h"
 #include "pc/mouse_driver.h"
 

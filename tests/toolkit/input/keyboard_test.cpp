@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "toolkit/input/getkey.h"
 #include "toolkit/input/keyb.h"
 #include "toolkit/input/macro.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "pc/bios_keyboard.h"
 #include "pc/heap.h"
 #include "pc/keycodes.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "toolkit/console/video.h"
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "toolkit/input/getkey.h"
 #include "toolkit/input/misr.h"
 #include "pc/clock.h"

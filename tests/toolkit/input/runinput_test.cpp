@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "toolkit/input/misr.h"
 #include "toolkit/input/runinput.h"
 #include "pc/bios_keyboard.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "toolkit/toolkit_fixture.h"
 #include "toolkit/util/dates.h"
 #include "toolkit/util/gettime.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/headless/headless.h"
+#include "fronts/headless/headless.h"
 #include "pc/ports.h"
 #include "toolkit/util/gettime.h"
 #include "toolkit/util/sound.h"
