@@ -573,7 +573,7 @@ TEST(KeyDecoder, IdentityCursorAndColourRepliesAreSeen) {
       "\x1b[2;4R"                                  // a report below row 1
       "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\"          // xterm's colour 1, ST
       "\x1b]4;15;rgb:ff/ff/ff\x07"                  // BEL-ended
-      "\x1b]4;3;rgb:1/2/3;1\x07"                    // not a plain spec: dropped
+      "\x1b]4;3;rgb:1/2/3;1\x07"                    // not a plain value: dropped
       "\x1b]4;16;rgb:00/00/00\x07"                  // beyond the sixteen
       "\x1b]4;4;?\x07"                              // a question echoed
       "\x1b]10;rgb:00/00/00\x07";                   // not the palette's

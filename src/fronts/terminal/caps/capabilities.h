@@ -38,7 +38,7 @@ struct Capabilities {
   bool ccc = false;
   std::string initc, oc;
   // What the terminal said of its palette at start: the first sixteen
-  // colours as it reported them (OSC 4, each its colour spec), empty where it
+  // colours as it reported them (OSC 4, each its colour value), empty where it
   // did not; and, a manual's fact, the palette is one of the terminal's own
   // that starts empty and that OSC 104 (oc) empties again (tmux's panes), so
   // colours it did not report are given back by oc alone.

@@ -19,19 +19,19 @@ int HexDigit(char c) {
   return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
-// The channels of a spec rgb:R/G/B (one to four hex digits each) in 0-1000,
+// The channels of a colour value rgb:R/G/B (one to four hex digits each) in 0-1000,
 // rounded up as Permille; false for another form.
-bool PermilleOfSpec(const std::string& spec, int (&permille)[3]) {
-  if (!spec.starts_with("rgb:")) return false;
+bool PermilleOfValue(const std::string& value, int (&permille)[3]) {
+  if (!value.starts_with("rgb:")) return false;
   unsigned channel[3] = {};
   int digits[3] = {};
   int k = 0;
-  for (std::size_t i = 4; i < spec.size(); ++i) {
-    if (spec[i] == '/') {
+  for (std::size_t i = 4; i < value.size(); ++i) {
+    if (value[i] == '/') {
       if (++k > 2) return false;
       continue;
     }
-    const int v = HexDigit(spec[i]);
+    const int v = HexDigit(value[i]);
     if (v < 0 || ++digits[k] > 4) return false;
     channel[k] = channel[k] * 16 + static_cast<unsigned>(v);
   }
@@ -45,12 +45,12 @@ bool PermilleOfSpec(const std::string& spec, int (&permille)[3]) {
 }
 
 // A reported colour as it goes back: where colours are set by OSC 4, its
-// spec as it stands; in another form (the Linux console's), from the spec's
-// channels; empty where the spec cannot be read so.
-std::string ColourBack(const std::string& form, int n, const std::string& spec) {
-  if (form.starts_with("\x1b]4;")) return "\x1b]4;" + std::to_string(n) + ";" + spec + "\x1b\\";
+// value as it stands; in another form (the Linux console's), from the value's
+// channels; empty where the value cannot be read so.
+std::string ColourBack(const std::string& form, int n, const std::string& value) {
+  if (form.starts_with("\x1b]4;")) return "\x1b]4;" + std::to_string(n) + ";" + value + "\x1b\\";
   int permille[3];
-  return PermilleOfSpec(spec, permille) ? Expand(form, n, permille[0], permille[1], permille[2]) : std::string();
+  return PermilleOfValue(value, permille) ? Expand(form, n, permille[0], permille[1], permille[2]) : std::string();
 }
 
 const std::string& SetForm(const Capabilities& caps) {
@@ -63,9 +63,9 @@ const std::string& SetForm(const Capabilities& caps) {
 bool SetsVgaPalette(const Capabilities& caps) {
   if (caps.colors < 8 || caps.setaf.empty() || caps.direct) return false;
   for (std::size_t n = 0; n < caps.reportedColours.size(); ++n) {
-    const std::string& spec = caps.reportedColours[n];
-    const bool back = spec.empty() ? caps.paletteEmpties && !caps.oc.empty()
-                                   : !ColourBack(SetForm(caps), static_cast<int>(n), spec).empty();
+    const std::string& value = caps.reportedColours[n];
+    const bool back = value.empty() ? caps.paletteEmpties && !caps.oc.empty()
+                                   : !ColourBack(SetForm(caps), static_cast<int>(n), value).empty();
     if (!back) return false;
   }
   return true;

@@ -205,11 +205,11 @@ std::uint16_t WithAlt(std::uint16_t word) {
   return 0;
 }
 
-// The colour spec of a palette reply, echoed to the terminal when the
+// The colour value of a palette reply, echoed to the terminal when the
 // palette is given back: only the characters of its forms (rgb:, #, names).
-bool PlainColourSpec(std::string_view spec) {
-  if (spec.empty() || spec.size() > 32 || spec == "?") return false;
-  return std::ranges::all_of(spec, [](char c) {
+bool PlainColourValue(std::string_view value) {
+  if (value.empty() || value.size() > 32 || value == "?") return false;
+  return std::ranges::all_of(value, [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' || c == '/' ||
            c == '#' || c == '.';
   });
@@ -399,7 +399,7 @@ void KeyDecoder::StringEnd(unsigned char b, std::vector<InputEvent>& out) {
   if (b != '\\' && b != kEscByte) Escape(b, out);
 }
 
-// OSC 4 ; n ; spec: one colour of the palette, as the terminal reports it.
+// OSC 4 ; n ; value: one colour of the palette, as the terminal reports it.
 void KeyDecoder::ColourReply() {
   if (osc_.size() > kMaxReply || !osc_.starts_with("4;")) return;
   const std::size_t semicolon = osc_.find(';', 2);
@@ -409,9 +409,9 @@ void KeyDecoder::ColourReply() {
     if (osc_[i] < '0' || osc_[i] > '9') return;
     index = index * 10 + (osc_[i] - '0');
   }
-  const std::string_view spec = std::string_view(osc_).substr(semicolon + 1);
-  if (index < static_cast<int>(std::size(replies_.colours)) && PlainColourSpec(spec))
-    replies_.colours[index] = spec;
+  const std::string_view value = std::string_view(osc_).substr(semicolon + 1);
+  if (index < static_cast<int>(std::size(replies_.colours)) && PlainColourValue(value))
+    replies_.colours[index] = value;
 }
 
 // DCS > begins the replies of the terminal to CSI > q; ESC P and any other

@@ -88,7 +88,7 @@ class KeyDecoder {
     // CSI row ; col R with row kLeastReportedRow or more: the last cursor
     // position report (from 1); 0 where none came.
     int reportedRow = 0, reportedCol = 0;
-    // OSC 4 ; n ; spec: the colour specs of the palette's first sixteen, as
+    // OSC 4 ; n ; value: the colour values of the palette's first sixteen, as
     // the terminal reported them; empty where it did not.
     std::string colours[16];
   };
