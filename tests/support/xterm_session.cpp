@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "support/read_file.h"
 #include "support/tmux_session.h"
 
 extern char** environ;
@@ -27,11 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Starts argv[0] from PATH with the environment given, stdin from /dev/null,
 // stdout and stderr into `log`, and `keep` (when not -1) as its fd 3.
@@ -246,7 +242,7 @@ std::string Session::Title() const {
 
 std::string Session::Print() {
   const std::string file = dir_ + "/print.txt";
-  const std::size_t before = FormFeeds(ReadAll(file));
+  const std::size_t before = FormFeeds(ReadFile(file));
   // A key xdotool sends can be lost while xterm is busy (seen under load):
   // ask again now and then. Once a page came, wait for the file to settle,
   // so that a second answer lands before the next look, and read the last.
@@ -258,14 +254,14 @@ std::string Session::Print() {
       X({"xdotool", "key", "F20"});
       ask = Clock::now() + 3s;
     }
-    all = ReadAll(file);
+    all = ReadFile(file);
     if (FormFeeds(all) > before) break;
     if (Clock::now() > deadline) throw std::runtime_error("xterm printed nothing: " + Log());
     std::this_thread::sleep_for(10ms);
   }
   for (;;) {
     std::this_thread::sleep_for(300ms);
-    std::string again = ReadAll(file);
+    std::string again = ReadFile(file);
     if (again == all) break;
     all = std::move(again);
   }
@@ -289,7 +285,7 @@ std::string Session::Xwd() const {
   const std::string xwd = dir_ + "/shot.xwd";
   int status = -1;
   X({"xwd", "-silent", "-nobdrs", "-id", window_, "-out", xwd}, &status);
-  std::string shot = ReadAll(xwd);
+  std::string shot = ReadFile(xwd);
   if (status != 0 || shot.empty()) {
     // A terminal that ended (or crashed) took its window along.
     siginfo_t info{};
@@ -318,6 +314,6 @@ void Session::Screenshot(const std::string& pngPath) {
 
 Picture Session::Grab() const { return ReadXwd(Xwd()); }
 
-std::string Session::Log() const { return ReadAll(dir_ + "/terminal.log") + ReadAll(dir_ + "/server.log"); }
+std::string Session::Log() const { return ReadFile(dir_ + "/terminal.log") + ReadFile(dir_ + "/server.log"); }
 
 }  // namespace xterm

@@ -20,6 +20,7 @@
 #include "menu_expectations.h"
 #include "pc/cp437.h"
 #include "pc/vga_palette.h"
+#include "support/read_file.h"
 #include "support/pty_child.h"
 #include "support/tmux_capture.h"
 #include "support/tmux_session.h"
@@ -44,13 +45,6 @@ PaneCell At(const std::vector<std::vector<PaneCell>>& cells, int row, int col) {
 std::string Rstrip(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::vector<std::string> Lines(const std::string& text) {

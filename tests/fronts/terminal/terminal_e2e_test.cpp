@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "pc/keycodes.h"
+#include "support/read_file.h"
 #include "support/proc_stat.h"
 #include "support/pty_child.h"
 #include "support/tmux_session.h"
@@ -48,13 +49,6 @@ std::string Quote(const std::string& s) {
 std::string Trim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 // A scratch directory of its own per test.

@@ -28,6 +28,7 @@
 #include "png_file.h"
 #include "shot_cells.h"
 #include "shown_cells.h"
+#include "support/read_file.h"
 #include "support/terminal_entry.h"
 #include "support/tmux_session.h"
 #include "support/xterm_session.h"
@@ -37,11 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A multiplexer between the terminal and the programs: the terminal's
 // command for the driver's, what ends the multiplexer should the test stop
@@ -164,7 +160,7 @@ struct Page {
 };
 
 Page ReadPage(const fs::path& file) {
-  const std::string bytes = ReadAll(file);
+  const std::string bytes = ReadFile(file);
   if (bytes.size() != 4004) throw std::runtime_error(file.string() + " is not a page");
   Page page{bytes.substr(0, 4000)};
   const bool hidden = (static_cast<unsigned char>(bytes[4003]) & 0x20) != 0;
@@ -378,11 +374,11 @@ class TerminalMatrix : public ::testing::TestWithParam<Case> {
   State ReadState(const std::string& name, const xterm::Picture& swatches) {
     State state;
     for (int i = 0; i < 16; ++i) state.palette.push_back(shot_cells::Middle(swatches, grid_, 12, i * 5 + 2));
-    std::string answers = ReadAll(work_ / ("state-" + name + "-modes"));
+    std::string answers = ReadFile(work_ / ("state-" + name + "-modes"));
     const Layer* layer = GetParam().layer;
     if (layer != nullptr && layer->modes) answers += tmux::RunCapture({"sh", "-c", layer->modes(id_)});
     state.modes = ParseModes(answers);
-    state.stray = ReadAll(work_ / ("state-" + name + "-stray"));
+    state.stray = ReadFile(work_ / ("state-" + name + "-stray"));
     state.title = session_->Title();
     return state;
   }
@@ -424,12 +420,12 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
   for (const auto deadline = Clock::now() + 20s; !shot_cells::FindGrid(shot, grid_, why) && Clock::now() < deadline;)
     shot = Settled();
   ASSERT_TRUE(shot_cells::FindGrid(shot, grid_, why)) << why;
-  std::istringstream env(ReadAll(work_ / "env"));
+  std::istringstream env(ReadFile(work_ / "env"));
   std::string term, colorterm, charmap;
   std::getline(env, term);
   std::getline(env, colorterm);
   std::getline(env, charmap);
-  ASSERT_EQ(ReadAll(work_ / "size"), "25 80\n") << "TERM=" << term;
+  ASSERT_EQ(ReadFile(work_ / "size"), "25 80\n") << "TERM=" << term;
   host::Capabilities caps = terminal_entry::Load(term.c_str());
   host::ApplyEnvironment(caps, nullptr, colorterm.empty() ? nullptr : colorterm.c_str(), charmap == "UTF-8");
   row << "matrix: " << GetParam().name << " TERM=" << term << (colorterm.empty() ? "" : " COLORTERM=" + colorterm)
@@ -486,8 +482,8 @@ TEST_P(TerminalMatrix, ShowsEveryScreenRightAndLeavesTheTerminalAsFound) {
     row << " | " << what << ": " << (changes.empty() ? "as before" : changes);
     if (!changes.empty()) failures << what << ": " << changes << "\n";
     if (ended) {
-      EXPECT_EQ(ReadAll(work_ / ("status-" + std::string(name))), "0\n")
-          << name << "'s exit status; its stderr: " << ReadAll(work_ / ("stderr-" + std::string(name)));
+      EXPECT_EQ(ReadFile(work_ / ("status-" + std::string(name))), "0\n")
+          << name << "'s exit status; its stderr: " << ReadFile(work_ / ("stderr-" + std::string(name)));
     }
     return swatches;
   };
