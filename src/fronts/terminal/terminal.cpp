@@ -197,14 +197,8 @@ class TerminalFront final : public pc::Front {
     }
   }
 
-  // The end of a peek that finds nothing: now right after a wait for the
-  // clock's tick (Pacing::PeekAnswersAtOnce), none where the policy says the
-  // program waits for input alone (Pacing::PeekWaitsForInput), else the
-  // next timer tick.
-  std::int64_t PeekEnd() {
-    if (input_.PeekAnswersAtOnce()) return NowMicros();
-    return input_.PeekWaitsForInput(NowMicros(), pc::TakeClockRead()) ? kForever : pc::NextTickMicros();
-  }
+  // The end of a peek that finds nothing, as the policy has it (Pacing::PeekEnd).
+  std::int64_t PeekEnd() { return input_.PeekEnd(NowMicros(), pc::TakeClockRead(), pc::NextTickMicros()); }
 
   // What ends a pump besides its deadline (kForever: none): something that
   // reached the program, or also a change of the terminal (resized,
@@ -267,8 +261,6 @@ class TerminalFront final : public pc::Front {
     if (Raise()) ShowDuring(until);
     input_.Quiet(NowMicros());  // a lone ESC is the key once the input is quiet
     const bool delivered = until == Until::Unpaused ? DeliverExitKeys() : Deliver();
-    // A button change waits for the program's next look: a peek ends at the tick.
-    if (until == Until::InputOrChange && input_.WaitsForPolls()) deadline = Sooner(deadline, pc::NextTickMicros());
     if (FrameMayGo()) ShowDuring(until);
     if (delivered && until != Until::Deadline) return true;
     return Over(deadline, until);

@@ -341,14 +341,14 @@ TEST(Pacing, TheQuestionGoesOnceTheFramesFillTheLinksWindow) {
   }
 }
 
-// Whether an empty peek waits for input alone, told the time, the program's
-// looks, what it took, and whether it read the clock since its last look.
-enum class LookAction { Peek, PeekAfterClock, Block, TookKey, Feed };
+// When an empty peek ends, told the time, the program's looks, what it
+// took, and whether it read the clock since its last look.
+enum class LookAction { Peek, PeekAfterClock, Block, Tick, TookKey, Feed };
 struct LookStep {
   std::int64_t at;
   LookAction action;
   std::string bytes;  // for Feed: the program takes what may go
-  bool waitsForInput;  // after the step, as a peek that finds nothing would ask
+  std::int64_t peekEnd;  // after the step, for a peek that finds nothing (kAtOnce: at `at`)
 };
 
 struct LookCase {
@@ -357,6 +357,8 @@ struct LookCase {
 };
 
 constexpr std::int64_t kSettle = Pacing::kSettleMicros;
+constexpr std::int64_t kAtOnce = kForever - 1;
+constexpr std::int64_t kTick = 7 * kSettle;  // the clock's next tick, as the front tells it
 
 void PlayLooks(const LookCase& c) {
   SCOPED_TRACE(c.name);
@@ -370,64 +372,45 @@ void PlayLooks(const LookCase& c) {
       case LookAction::Peek: input.ProgramWaits(false); break;
       case LookAction::PeekAfterClock: input.ProgramWaits(false); clockRead = true; break;
       case LookAction::Block: input.ProgramWaits(true); break;
+      case LookAction::Tick: input.ProgramWaitsForTime(); break;
       case LookAction::TookKey: input.ProgramTookKey(s.at); break;
       case LookAction::Feed: input.Feed(s.bytes); break;
     }
     for (InputEvent e; input.Next(s.at, e);) {
     }
-    EXPECT_EQ(input.PeekWaitsForInput(s.at, clockRead), s.waitsForInput);
+    EXPECT_EQ(input.PeekEnd(s.at, clockRead, kTick), s.peekEnd == kAtOnce ? s.at : s.peekEnd);
   }
 }
 
-TEST(Pacing, AnEmptyPeekWaitsForInputAloneOnlyWhereNothingElseChanges) {
+TEST(Pacing, AnEmptyPeekWaitsForInputAloneOnceWhatItWasGivenSettled) {
+  constexpr auto Peek = LookAction::Peek;
   const LookCase cases[] = {
-      {"peeks again with nothing given: waits for input",
-       {{kSettle, LookAction::Peek, "", false}, {kSettle + 1, LookAction::Peek, "", true},
-        {kSettle + 2, LookAction::Peek, "", true}}},
-      {"a single look after a blocking read (a flush) ends at the tick",
-       {{kSettle, LookAction::Block, "", false}, {kSettle + 1, LookAction::Peek, "", false},
-        {kSettle + 2, LookAction::Peek, "", true}}},
+      {"the first looks after a key answer at once, then one last look a while after, then input alone",
+       {{10, LookAction::TookKey, "", kAtOnce}, {11, Peek, "", kAtOnce}, {12, Peek, "", kAtOnce},
+        {13, Peek, "", 10 + kSettle}, {14, Peek, "", 10 + kSettle}, {10 + kSettle, Peek, "", kForever},
+        {kTick + 1, Peek, "", kForever}}},
+      {"a single look after a blocking read (a flush) answers at once",
+       {{kSettle, LookAction::Block, "", kAtOnce}, {kSettle + 1, Peek, "", kAtOnce},
+        {kSettle + 2, Peek, "", kAtOnce}, {kSettle + 3, Peek, "", kForever}}},
+      {"an event given: the same as a key",
+       {{kSettle, LookAction::Feed, "a", kAtOnce}, {kSettle + 1, Peek, "", kAtOnce},
+        {kSettle + 2, Peek, "", kAtOnce}, {kSettle + 3, Peek, "", 2 * kSettle}}},
       {"where the program reads the clock, ticks go on",
-       {{kSettle, LookAction::Peek, "", false}, {kSettle + 1, LookAction::PeekAfterClock, "", false},
-        {kSettle + 2, LookAction::PeekAfterClock, "", false}, {kSettle + 3, LookAction::Peek, "", true}}},
-      {"an event given: ticks until it settled",
-       {{kSettle, LookAction::Feed, "a", false}, {kSettle + 1, LookAction::Peek, "", false},
-        {kSettle + 2, LookAction::Peek, "", false}, {2 * kSettle + 1, LookAction::Peek, "", true}}},
-      {"a key taken from the buffer: the same",
-       {{kSettle, LookAction::Peek, "", false}, {kSettle + 1, LookAction::TookKey, "", false},
-        {kSettle + 2, LookAction::Peek, "", false}, {kSettle + 3, LookAction::Peek, "", false},
-        {2 * kSettle, LookAction::Peek, "", false}, {2 * kSettle + 1, LookAction::Peek, "", true}}},
-      {"a button change waiting for the program's next look",
-       {{0, LookAction::Feed, Click(), false}, {kSettle, LookAction::Peek, "", false},
-        {kSettle + 1, LookAction::Peek, "", false},  // the release goes
-        {kSettle + 2, LookAction::Peek, "", false}, {2 * kSettle, LookAction::Peek, "", false},
-        {2 * kSettle + 1, LookAction::Peek, "", true}}},
+       {{0, Peek, "", kAtOnce}, {1, Peek, "", kAtOnce}, {kSettle, LookAction::PeekAfterClock, "", kTick},
+        {kSettle + 1, LookAction::PeekAfterClock, "", kTick}, {kSettle + 2, Peek, "", kForever}}},
+      {"a peek right after a wait for the tick answers at once, the one after it waits",
+       {{kSettle, LookAction::Block, "", kAtOnce}, {kSettle + 1, Peek, "", kAtOnce},
+        {kSettle + 2, Peek, "", kAtOnce}, {kSettle + 3, Peek, "", kForever},
+        {kSettle + 4, LookAction::Tick, "", kForever}, {kSettle + 5, LookAction::Tick, "", kForever},
+        {kSettle + 6, Peek, "", kAtOnce}, {kSettle + 7, Peek, "", kForever}}},
+      {"a click: its release goes at its time, and settles as any event",
+       {{0, LookAction::Feed, Click(), kAtOnce}, {1, Peek, "", kAtOnce}, {2, Peek, "", kAtOnce},
+        {3, Peek, "", kSettle},
+        {Pacing::kClickMicros, Peek, "", kAtOnce},  // the release went
+        {Pacing::kClickMicros + 1, Peek, "", kAtOnce}, {Pacing::kClickMicros + 2, Peek, "", kAtOnce},
+        {Pacing::kClickMicros + 3, Peek, "", Pacing::kClickMicros + kSettle}}},
   };
   for (const LookCase& c : cases) PlayLooks(c);
-}
-
-// A peek right after a wait for the clock's tick answers at once; any
-// other look, or a peek after it, waits as it would.
-TEST(Pacing, APeekRightAfterAWaitForTheTickAnswersAtOnce) {
-  enum class Look { Peek, Block, Tick };
-  const struct {
-    const char* name;
-    std::vector<Look> looks;
-    bool atOnce;  // after the last look
-  } cases[] = {
-      {"a peek", {Look::Peek}, false},
-      {"a peek after the tick", {Look::Tick, Look::Peek}, true},
-      {"after two ticks", {Look::Tick, Look::Tick, Look::Peek}, true},
-      {"the peek after that", {Look::Tick, Look::Peek, Look::Peek}, false},
-      {"a blocking read after the tick", {Look::Tick, Look::Block}, false},
-      {"a peek after that", {Look::Tick, Look::Block, Look::Peek}, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Pacing input(KeyDecoder(TestMillis, KeyDecoder::kLocalEscMillis), [](const InputEvent& e) { return e; });
-    for (Look look : c.looks) look == Look::Tick ? input.ProgramWaitsForTime() : input.ProgramWaits(look == Look::Block);
-    EXPECT_EQ(input.PeekAnswersAtOnce(), c.atOnce);
-  }
 }
 
 TEST(Pacing, TheHeldQueueStaysSmallUnderAnyFlood) {

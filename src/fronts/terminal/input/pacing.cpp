@@ -22,17 +22,18 @@ void Pacing::ProgramWaits(bool block) {
   polls_ = block ? kPollsPerButtonChange : polls_ + 1;
   peekAfterTick_ = !block && waitedForTick_;
   waitedForTick_ = false;
-  peekedAgain_ = !block && peeked_;
-  peeked_ = !block;
+  looksSinceGiven_ = block ? 0 : std::min(looksSinceGiven_ + 1, kSettleLooks + 1);
 }
 
 void Pacing::ProgramTookKey(std::int64_t now) {
   lastGiven_ = now;
-  peeked_ = peekedAgain_ = false;
+  looksSinceGiven_ = 0;
 }
 
-bool Pacing::PeekWaitsForInput(std::int64_t now, bool clockRead) const {
-  return peekedAgain_ && !clockRead && now >= lastGiven_ + kSettleMicros && !WaitsForPolls();
+std::int64_t Pacing::PeekEnd(std::int64_t now, bool clockRead, std::int64_t nextTick) const {
+  if (peekAfterTick_ || looksSinceGiven_ <= kSettleLooks) return now;
+  if (clockRead) return nextTick;
+  return now < lastGiven_ + kSettleMicros ? lastGiven_ + kSettleMicros : kForever;
 }
 
 void Pacing::Feed(std::string_view bytes) {
@@ -104,7 +105,7 @@ bool Pacing::Next(std::int64_t now, InputEvent& event) {
   event = first;
   queue_.pop_front();
   lastGiven_ = now;
-  peeked_ = peekedAgain_ = false;
+  looksSinceGiven_ = 0;
   return true;
 }
 

@@ -54,24 +54,30 @@ class Pacing {
     ++polls_;
     waitedForTick_ = true;
   }
-  // The program's last look was a wait for the clock's next tick and this
-  // one is a peek: the peek answers at once. That wait was the loop's sleep;
-  // a peek that slept to the tick after it too would draw every step of a
-  // timed repeat (pause, look, pause) out by a tick.
-  bool PeekAnswersAtOnce() const { return peekAfterTick_; }
   // The program took a key out of the keyboard buffer at `now`.
   void ProgramTookKey(std::int64_t now);
 
-  // A peek that finds nothing may wait for input alone (no timer tick ends
-  // it) when nothing the program sees changes but by input: it peeks again
-  // with nothing taken since (a single look may be a flush of the type-ahead
-  // buffer, with work to follow), `clockRead` is false (it has not read the
-  // clock since its last look), nothing went to it for kSettleMicros (the
-  // mouse driver's handler sets words the program reads when its controls
-  // get to them, some looks later), and no button change waits for its
-  // next look.
+  // When a peek at `now` that finds nothing ends; the program read the clock
+  // since its last look when `clockRead`, and the clock ticks next at
+  // `nextTick`. Nothing the program sees changes but by input unless it
+  // reads the clock, so a peek waits for input alone, save that:
+  // - right after a wait for the clock's tick it answers at once: that wait
+  //   was the loop's sleep, and a peek that slept to the tick after it too
+  //   would draw every step of a timed repeat (pause, look, pause) out by a
+  //   tick;
+  // - the first kSettleLooks peeks after the program was given something,
+  //   took a key or read blocking answer at once: what follows a look may be
+  //   work (a flush of the type-ahead buffer, a control getting to the words
+  //   the mouse driver's handler set);
+  // - it ends at the tick where the program read the clock;
+  // - once, kSettleMicros after the program was last given something, it
+  //   ends all the same, should that work need more looks.
+  static constexpr int kSettleLooks = 2;
+  // A button change is given only after the program's polls, so no peek
+  // that waits past these looks has one waiting for its next look.
+  static_assert(kSettleLooks >= kPollsPerButtonChange);
   static constexpr std::int64_t kSettleMicros = 1000000;
-  bool PeekWaitsForInput(std::int64_t now, bool clockRead) const;
+  std::int64_t PeekEnd(std::int64_t now, bool clockRead, std::int64_t nextTick) const;
 
   // The terminal's bytes: what they complete is queued, mouse moves in a
   // row as the last of them.
@@ -93,8 +99,6 @@ class Pacing {
   std::int64_t WakeAt(std::int64_t deadline) const;
   // A sequence is half read: a wait for input waits for its end.
   bool Pending() const { return decoder_.Pending(); }
-  // A button change waits for the program to poll again.
-  bool WaitsForPolls() const { return !queue_.empty() && polls_ < kPollsPerButtonChange; }
 
   // What is queued, oldest first.
   const std::deque<InputEvent>& Queued() const { return queue_; }
@@ -113,7 +117,7 @@ class Pacing {
   std::vector<InputEvent> decoded_;
   std::int64_t nextButtonChange_ = 0;
   int polls_ = kPollsPerButtonChange;
-  bool peeked_ = false, peekedAgain_ = false;  // the last looks were peeks, with nothing taken since
+  int looksSinceGiven_ = 0;  // peeks since the program was last given something, took a key or read blocking
   bool waitedForTick_ = false, peekAfterTick_ = false;
   std::int64_t lastGiven_ = 0;  // when the program last got an event or took a key
 };
