@@ -160,20 +160,25 @@ std::string Renderer::Frame(const PageView& page, const PagePlacement& at) {
   const FrameKey key{page.rows, page.cols, page.mono, page.cursor, at};
   const auto cells = page.cells.first(static_cast<std::size_t>(page.rows) * page.cols * 2);
   if (valid_ && key == key_ && std::ranges::equal(raw_, cells)) return {};
-  key_ = key;
-  raw_.assign(cells.begin(), cells.end());
+  // Where the page lies as it did, the last picture's rows stand for those
+  // of its cells that did not change.
+  const bool samePlace = valid_ && key.rows == key_.rows && key.cols == key_.cols &&
+                         key.mono == key_.mono && key.at == key_.at;
 
   out_.clear();
   // The terminal cells [top, bottom) x [left, right) show the page.
   const int top = std::max({at.top, at.top - at.firstRow, 0}), left = std::max(at.left, 0);
   const int bottom = std::min(rows_, at.top + page.rows - at.firstRow), right = std::min(cols_, at.left + page.cols);
   const Area area{top, left, bottom - top, right - left};
+  const Area before = window_;
   if (!valid_) {
     Restart(area);
   } else {
     Keep(area);
   }
-  Picture(page, at);
+  Picture(page, at, samePlace && !clearDue_ && window_ == before);
+  key_ = key;
+  raw_.assign(cells.begin(), cells.end());
   if (clearDue_) ClearWithPage();
   PaintCells();
   const PageCursor& cursor = page.cursor;
@@ -198,14 +203,17 @@ std::string Renderer::Notice(const std::vector<std::string>& lines) {
   return s;
 }
 
-void Renderer::Picture(const PageView& page, const PagePlacement& at) {
-  want_.assign(shown_.size(), ShownCell{});
+void Renderer::Picture(const PageView& page, const PagePlacement& at, bool changedRowsOnly) {
+  if (!changedRowsOnly) want_.assign(shown_.size(), ShownCell{});
+  paintFrom_ = changedRowsOnly ? static_cast<int>(want_.size()) : 0;
+  paintTo_ = changedRowsOnly ? 0 : static_cast<int>(want_.size());
   const int top = std::max({at.top, at.top - at.firstRow, 0}), left = std::max(at.left, 0);
   const int bottom = std::min(rows_, at.top + page.rows - at.firstRow), right = std::min(cols_, at.left + page.cols);
   for (int r = top; r < bottom; ++r) {
+    const std::size_t from = (static_cast<std::size_t>(r - at.top + at.firstRow) * page.cols + (left - at.left)) * 2;
+    const std::uint8_t* cell = &page.cells[from];
+    if (changedRowsOnly && std::equal(cell, cell + (right - left) * 2, &raw_[from])) continue;
     ShownCell* want = &want_[static_cast<std::size_t>(Index(r, 0) + window_.left)];
-    const std::uint8_t* cell = &page.cells[(static_cast<std::size_t>(r - at.top + at.firstRow) * page.cols +
-                                            (left - at.left)) * 2];
     for (int c = left; c < right; ++c, cell += 2) {
       const std::uint8_t ch = cell[0];
       const Pen& pen = pens_.Of(cell[1], page.mono);
@@ -215,6 +223,8 @@ void Renderer::Picture(const PageView& page, const PagePlacement& at) {
       const auto blankStyle = static_cast<std::uint8_t>(caps_.blankIntensity ? pen.style : pen.style & ~kBold);
       want[c - window_.left] = blank ? ShownCell{' ', pen.fg, pen.bg, blankStyle} : ShownCell{ch, pen.fg, pen.bg, pen.style};
     }
+    paintFrom_ = std::min(paintFrom_, Index(r, left));
+    paintTo_ = std::max(paintTo_, Index(r, right - 1) + 1);
   }
   KeepLastCell();
 }
@@ -285,10 +295,10 @@ void Renderer::FindTrails() {
 void Renderer::PaintCells() {
   const int n = static_cast<int>(want_.size());
   remaining_ = 0;
-  for (int i = 0; i < n; ++i) remaining_ += want_[i] != shown_[i];
+  for (int i = paintFrom_; i < paintTo_; ++i) remaining_ += want_[i] != shown_[i];
   if (remaining_ == 0) return;
   FindTrails();
-  for (int i = 0; i < n && remaining_ > 0; ++i) {
+  for (int i = paintFrom_; i < n && remaining_ > 0; ++i) {
     if (want_[i] == shown_[i]) continue;
     if (Erasable(want_[i])) {
       if (EraseBelow(i)) break;

@@ -68,6 +68,7 @@ class Renderer : private Rewriter {
     bool Empty() const { return rows <= 0 || cols <= 0; }
     bool Contains(const Area& other) const;
     Area With(const Area& other) const;  // the smallest that holds both
+    bool operator==(const Area&) const = default;
   };
 
   std::string Prologue();  // Modes and the clear in the default pen
@@ -94,7 +95,11 @@ class Renderer : private Rewriter {
   int RunEnd(int row, int col, const ShownCell& cell) const;
   int RunStart(int row, const ShownCell& last) const;
 
-  void Picture(const PageView& page, const PagePlacement& at);  // want_
+  // want_, in full or (changedRowsOnly) in the rows whose cells differ from
+  // raw_'s; the window cells [paintFrom_, paintTo_) take in those it changed.
+  void Picture(const PageView& page, const PagePlacement& at, bool changedRowsOnly);
+  // What differs between want_ and shown_, all of it within
+  // [paintFrom_, paintTo_): after a frame the two are the same.
   void PaintCells();
   // Per window row, where its closing run of erasable blanks starts; and
   // whether every row below is all that same blank (then erase below ends
@@ -133,7 +138,8 @@ class Renderer : private Rewriter {
   std::vector<ShownCell> want_;    // likewise, this frame's picture
   std::vector<int> trail_;         // per row, see FindTrails
   std::vector<char> sameBelow_;
-  std::vector<std::uint8_t> raw_;  // the last frame's cells
+  std::vector<std::uint8_t> raw_;  // the last frame's cells; want_ is their picture
+  int paintFrom_ = 0, paintTo_ = 0;
   FrameKey key_;
   int remaining_ = 0;  // cells of this frame still to change
   std::string out_;
