@@ -7,7 +7,7 @@
 //   slow_link [--programs=torva-menu,...] [--rates=120,960,3840] [--buffers=kernel,relay]
 //             [--cap=300] [--jobs=8] [--term=xterm-256color] [--station=DIR]
 //   slow_link --bytes[=xterm-256color,xterm,...] [--station=DIR]
-//   slow_link --per-key[=300] [--programs=...] [--term=...] [--station=DIR]
+//   slow_link --per-key[=300] [--rounds=3] [--programs=...] [--term=...] [--station=DIR]
 //
 // Rates are bytes per second (120, 960, 3840 for 1200, 9600, 38400 baud).
 // Each case runs in a process of its own, --jobs of them at once. A screen
@@ -20,12 +20,13 @@
 // entry's clear), the first screen, the repaint after a child program
 // returns and after the window grows to 100 x 30.
 //
-// --per-key gives, per program at full speed, what one key of the held
-// sequence costs, typed N times at 30 keys/s once the screen is up: the
-// bytes written, the program's wake-ups (the kernel's count of its
-// voluntary context switches, /proc/PID/status) and its CPU time (the
-// scheduler's, /proc/PID/schedstat), from the first key until the screen
-// is final.
+// --per-key gives, per program at full speed, what one key costs, typed N
+// times at 30 keys/s once the screen is up (the menu's Down and Up in turn,
+// the list's End and Home, the form's letters and rub-outs): the bytes
+// written, the program's wake-ups (the kernel's count of its voluntary
+// context switches, /proc/PID/status) and its CPU time (the scheduler's,
+// /proc/PID/schedstat), from the first key until the screen is final; the
+// median of --rounds runs, the programs taking turns.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +70,9 @@ using HeldKey = std::function<Key(int n)>;
 Key Held(int key) { return {key, 0}; }
 Key EndHome(int n) { return Held(n % 2 ? VTERM_KEY_HOME : VTERM_KEY_END); }
 Key Down(int) { return Held(VTERM_KEY_DOWN); }
+// Down and Up in turn, so that every key moves the selection, also in
+// menus that stop at their last item.
+Key DownUp(int n) { return Held(n % 2 ? VTERM_KEY_UP : VTERM_KEY_DOWN); }
 // A call sign typed and rubbed out again, so that every key changes the field.
 Key Typing(int n) {
   static constexpr char32_t kCall[] = U"DL1AB";
@@ -81,6 +85,7 @@ struct Program {
   std::function<std::vector<std::string>(const std::string& station)> argv;
   std::vector<Key> before;  // keys that bring the screen to where the key is held
   HeldKey held;
+  HeldKey perKey;  // the keys --per-key types: where held is Down, DownUp
 };
 
 std::vector<std::string> Files() {
@@ -115,17 +120,17 @@ std::vector<std::string> Input(const std::string& tool) {
 const std::vector<Program>& Programs() {
   static const std::vector<Program> programs = [] {
     std::vector<Program> p = {
-        {"torva-menu", [](const std::string& s) { return std::vector<std::string>{s + "/torvadesk"}; }, {}, Down},
+        {"torva-menu", [](const std::string& s) { return std::vector<std::string>{s + "/torvadesk"}; }, {}, Down, DownUp},
         // Call sign, date, then the list window.
         {"torva-list", [](const std::string& s) { return std::vector<std::string>{s + "/demo"}; },
-         {Held(VTERM_KEY_TAB), Held(VTERM_KEY_TAB)}, EndHome},
-        {"torva-form", [](const std::string& s) { return std::vector<std::string>{s + "/SETUP.EXE"}; }, {}, Typing},
+         {Held(VTERM_KEY_TAB), Held(VTERM_KEY_TAB)}, EndHome, EndHome},
+        {"torva-form", [](const std::string& s) { return std::vector<std::string>{s + "/SETUP.EXE"}; }, {}, Typing, Typing},
     };
     for (const std::string tool : {"/usr/bin/dialog", "/usr/bin/whiptail"}) {
       const std::string name = fs::path(tool).filename();
-      p.push_back({name + "-menu", [tool](const std::string&) { return Menu(tool); }, {}, Down});
-      p.push_back({name + "-list", [tool](const std::string&) { return List(tool); }, {}, EndHome});
-      p.push_back({name + "-form", [tool](const std::string&) { return Input(tool); }, {}, Typing});
+      p.push_back({name + "-menu", [tool](const std::string&) { return Menu(tool); }, {}, Down, DownUp});
+      p.push_back({name + "-list", [tool](const std::string&) { return List(tool); }, {}, EndHome, EndHome});
+      p.push_back({name + "-form", [tool](const std::string&) { return Input(tool); }, {}, Typing, Typing});
     }
     return p;
   }();
@@ -344,35 +349,65 @@ ProcessCost CostOf(pid_t pid) {
   return cost;
 }
 
-int PerKeyFigures(const std::vector<const Program*>& programs, int keys, const std::string& term,
-                  const std::string& station) {
-  std::printf("TERM=%s, %d keys at %g keys/s, full speed; per key\n", term.c_str(), keys, kKeysPerSecond);
-  std::printf("%-15s %8s %9s %13s\n", "program", "bytes", "wake-ups", "CPU (us)");
-  for (const Program* p : programs) {
-    const std::string dir = WorkDir();
-    {
-      slow_link::PacedLink link(p->argv(station), Environment(term), dir, {});
+// What one key cost in one run: bytes, wake-ups, CPU microseconds.
+struct KeyCost {
+  double bytes = 0, wakeups = 0, cpuMicros = 0;
+};
+
+KeyCost PerKeyRun(const Program& p, int keys, const std::string& term, const std::string& station) {
+  const std::string dir = WorkDir();
+  KeyCost cost;
+  {
+    slow_link::PacedLink link(p.argv(station), Environment(term), dir, {});
+    link.PumpUntilQuiet(kQuiet, Clock::now() + 30s);
+    for (const Key& key : p.before) {
+      Type(link, key);
       link.PumpUntilQuiet(kQuiet, Clock::now() + 30s);
-      for (const Key& key : p->before) {
-        Type(link, key);
-        link.PumpUntilQuiet(kQuiet, Clock::now() + 30s);
-      }
-      const std::size_t before = link.Bytes();
-      const ProcessCost from = CostOf(link.Pid());
-      const auto start = Clock::now();
-      for (int n = 0; n < keys; ++n) {
-        link.PumpUntil([] { return false; }, start + std::chrono::duration_cast<Clock::duration>(
-                                                         std::chrono::duration<double>(n / kKeysPerSecond)));
-        Type(link, p->held(n));
-      }
-      link.PumpUntil([] { return false; }, start + std::chrono::duration_cast<Clock::duration>(
-                                                       std::chrono::duration<double>(keys / kKeysPerSecond)));
-      const ProcessCost to = CostOf(link.Pid());
-      std::printf("%-15s %8.2f %9.2f %13.1f\n", p->name.c_str(),
-                  static_cast<double>(link.Bytes() - before) / keys, (to.wakeups - from.wakeups) / keys,
-                  (to.cpuNanos - from.cpuNanos) / 1000 / keys);
     }
-    fs::remove_all(dir);
+    const std::size_t before = link.Bytes();
+    const ProcessCost from = CostOf(link.Pid());
+    const auto start = Clock::now();
+    for (int n = 0; n < keys; ++n) {
+      link.PumpUntil([] { return false; }, start + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(n / kKeysPerSecond)));
+      Type(link, p.perKey(n));
+    }
+    link.PumpUntilQuiet(kQuiet, Clock::now() + 30s);
+    const ProcessCost to = CostOf(link.Pid());
+    cost = {static_cast<double>(link.Bytes() - before) / keys, (to.wakeups - from.wakeups) / keys,
+            (to.cpuNanos - from.cpuNanos) / 1000 / keys};
+  }
+  fs::remove_all(dir);
+  return cost;
+}
+
+double Median(std::vector<double> values) {
+  std::ranges::sort(values);
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The programs take turns, round after round, so that a busy spell of the
+// machine falls on all of them; each figure is the median of the rounds,
+// with the CPU's lowest and highest beside it.
+int PerKeyFigures(const std::vector<const Program*>& programs, int keys, int rounds, const std::string& term,
+                  const std::string& station) {
+  std::printf("TERM=%s, %d keys at %g keys/s, full speed; per key, median of %d rounds\n", term.c_str(), keys,
+              kKeysPerSecond, rounds);
+  std::vector<std::vector<KeyCost>> costs(programs.size());
+  for (int r = 0; r < rounds; ++r)
+    for (std::size_t i = 0; i < programs.size(); ++i) costs[i].push_back(PerKeyRun(*programs[i], keys, term, station));
+  std::printf("%-15s %8s %9s %13s %17s\n", "program", "bytes", "wake-ups", "CPU (us)", "CPU low-high");
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const auto figure = [&](double KeyCost::*field) {
+      std::vector<double> values;
+      for (const KeyCost& c : costs[i]) values.push_back(c.*field);
+      return values;
+    };
+    const std::vector<double> cpu = figure(&KeyCost::cpuMicros);
+    std::printf("%-15s %8.2f %9.2f %13.1f %8.1f-%-8.1f\n", programs[i]->name.c_str(), Median(figure(&KeyCost::bytes)),
+                Median(figure(&KeyCost::wakeups)), Median(cpu), *std::ranges::min_element(cpu),
+                *std::ranges::max_element(cpu));
   }
   return 0;
 }
@@ -383,7 +418,7 @@ int main(int argc, char** argv) {
   double cap = 300;
   int jobs = 8;
   bool byteFigures = false;
-  int perKey = 0;
+  int perKey = 0, rounds = 3;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&](const char* name, std::string& to) {
@@ -400,6 +435,8 @@ int main(int argc, char** argv) {
       cap = std::atof(number.c_str());
     } else if (value("--jobs", number)) {
       jobs = std::max(1, std::atoi(number.c_str()));
+    } else if (value("--rounds", number)) {
+      rounds = std::max(1, std::atoi(number.c_str()));
     } else if (arg == "--per-key") {
       perKey = 300;
     } else if (value("--per-key", number)) {
@@ -408,7 +445,7 @@ int main(int argc, char** argv) {
       byteFigures = true;
     } else {
       std::fprintf(stderr, "usage: %s [--programs=A,B] [--rates=120,960,3840] [--buffers=kernel,relay] [--cap=300] "
-                   "[--jobs=8] [--term=T] [--station=DIR] | --bytes[=T,...] | --per-key[=N]\nprograms:", argv[0]);
+                   "[--jobs=8] [--term=T] [--station=DIR] | --bytes[=T,...] | --per-key[=N] [--rounds=3]\nprograms:", argv[0]);
       for (const Program& p : Programs()) std::fprintf(stderr, " %s", p.name.c_str());
       std::fprintf(stderr, "\n");
       return 2;
@@ -420,7 +457,7 @@ int main(int argc, char** argv) {
   std::vector<const Program*> chosen;
   for (const Program& p : Programs())
     if (programs.empty() || std::ranges::count(Split(programs), p.name)) chosen.push_back(&p);
-  if (perKey > 0) return PerKeyFigures(chosen, perKey, term, station);
+  if (perKey > 0) return PerKeyFigures(chosen, perKey, rounds, term, station);
   std::vector<double> rateList;
   for (const std::string& r : Split(rates)) rateList.push_back(std::atof(r.c_str()));
   std::ranges::sort(rateList);  // the slowest cases start first
