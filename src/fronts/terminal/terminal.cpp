@@ -80,10 +80,14 @@ class TerminalFront final : public pc::Front {
   void WaitForInput(bool block) override {
     NoteKeysTaken();
     input_.ProgramWaits(block);
-    const std::int64_t peekEnd = PeekEnd();
+    const std::int64_t now = NowMicros();
+    const std::int64_t peekEnd = input_.PeekEnd(now, pc::TakeClockRead(), pc::NextTickMicros());
     ShowOrPause();
     if (Deliver()) return;  // what an earlier wait held back
-    block ? Pump(kForever, Until::Input) : Pump(peekEnd, Until::InputOrChange);
+    // A peek that answers at once leaves the terminal to the look after
+    // it: that one waits, and reads what came meanwhile.
+    if (block) Pump(kForever, Until::Input);
+    else if (peekEnd != now) Pump(peekEnd, Until::InputOrChange);
   }
 
   void PassTime(std::int64_t micros) override {
@@ -196,9 +200,6 @@ class TerminalFront final : public pc::Front {
       input_.ProgramTookKey(NowMicros());
     }
   }
-
-  // The end of a peek that finds nothing, as the policy has it (Pacing::PeekEnd).
-  std::int64_t PeekEnd() { return input_.PeekEnd(NowMicros(), pc::TakeClockRead(), pc::NextTickMicros()); }
 
   // What ends a pump besides its deadline (kForever: none): something that
   // reached the program, or also a change of the terminal (resized,
