@@ -77,6 +77,9 @@ struct HandlerState {
   // swallowed: the program's after the resume (TakeTypedAhead).
   char typedAhead[4096];
   volatile sig_atomic_t typedAheadLength = 0;
+  // A frame is being written (Write), and the signals that came meanwhile,
+  // a bit each by number: they wait for its end.
+  volatile sig_atomic_t writingFrame = 0, deferred = 0;
 };
 HandlerState state;
 
@@ -160,10 +163,13 @@ std::int64_t Millis() {
 // take its time.
 constexpr std::int64_t kStallMillis = 3000;
 
-// The signals that end the program, and whether one of them waits, held
-// (one the program was started with ignored is dropped when it is let go).
+// The signals that end the program, and whether one of them waits, for a
+// frame's end or held (one the program was started with ignored is dropped
+// when it is let go).
 constexpr int kEnding[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 bool EndPending() {
+  for (int sig : kEnding)
+    if (state.deferred & (1 << sig)) return true;
   sigset_t pending;
   if (sigpending(&pending) != 0) return false;
   for (int sig : kEnding) {
@@ -243,27 +249,26 @@ void HoldStderr() {
   if (state.savedStderr >= 0 && state.heldStderr >= 0) dup2(state.heldStderr, STDERR_FILENO);
 }
 
-// The signals that end the program or stop it: held while a frame is
+// The signals that end the program or stop it wait while a frame is
 // written, so that a suspend or an end never cuts a sequence or a frame
-// (but for an end on a terminal that stalls: WriteRaw). SIGWINCH and
-// SIGCONT stay open; they only tell the main loop.
-constexpr int kEndingAndStopping[] = {SIGTSTP, SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// (but for an end on a terminal that stalls: WriteRaw): their handlers
+// note them and Write raises them again once the frame is out. A flag, not
+// the signal mask: two system calls a frame saved. SIGWINCH and SIGCONT
+// stay open; they only tell the main loop.
+bool DeferWhileWriting(int sig) {
+  if (!state.writingFrame) return false;
+  state.deferred = state.deferred | (1 << sig);
+  return true;
+}
 
 // Signals wait while the terminal changes state, so that a restore never
-// meets a half-made change: all of them, or those of a list.
+// meets a half-made change.
 class SignalsHeld {
  public:
   SignalsHeld() {
     sigset_t all;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &previous_);
-  }
-  template <std::size_t N>
-  explicit SignalsHeld(const int (&signals)[N]) {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : signals) sigaddset(&set, sig);
-    sigprocmask(SIG_BLOCK, &set, &previous_);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
   SignalsHeld(const SignalsHeld&) = delete;
@@ -473,6 +478,7 @@ void PassOn(int sig, const siginfo_t* info) {
 }
 
 void OnEnd(int sig, siginfo_t* info, void*) {
+  if (DeferWhileWriting(sig)) return;
   if (!job::Running()) {
     state.ending = 1;
     Leave();
@@ -514,7 +520,8 @@ void OnCrash(int sig, siginfo_t* info, void*) {
 // Leaves the screen only when the stop will happen: in an orphaned process
 // group the kernel throws the stop away, and a terminal left in cooked mode
 // meanwhile would make a typed ^C a real SIGINT.
-void OnStop(int, siginfo_t*, void*) {
+void OnStop(int sig, siginfo_t*, void*) {
+  if (DeferWhileWriting(sig)) return;
   const int keep = errno;
   if (state.canStop && getppid() == state.parent) {
     const bool wasUp = state.up;
@@ -676,8 +683,15 @@ std::string_view MouseReporting(bool on) {
 }
 
 void Write(std::string_view bytes) {
-  const SignalsHeld held(kEndingAndStopping);
+  state.writingFrame = 1;
   WriteRaw(state.ttyFd, bytes.data(), bytes.size());
+  state.writingFrame = 0;
+  // What came meanwhile, lowest number first, as the kernel would let it go.
+  for (int sig = 1; state.deferred != 0 && sig < 31; ++sig) {
+    if (!(state.deferred & (1 << sig))) continue;
+    state.deferred = state.deferred & ~(1 << sig);
+    raise(sig);
+  }
 }
 
 void AnswersOwed(int count, int waitMillis) {
