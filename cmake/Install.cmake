@@ -55,14 +55,14 @@ install(FILES ${TORVA_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPON
 # Target, then its name in the package (torvadesk::<name>).
 set(TORVA_PACKAGE_TARGETS
   pc pc
-  host_terminal terminal
-  host_terminal_caps terminal_caps
-  host_terminal_render terminal_render
-  host_terminal_input terminal_input
-  host_headless headless
+  fronts_terminal terminal
+  fronts_terminal_caps terminal_caps
+  fronts_terminal_render terminal_render
+  fronts_terminal_input terminal_input
+  fronts_headless headless
   toolkit_launcher toolkit_launcher
   toolkit_setup toolkit_setup
-  windows windows)
+  textwin textwin)
 
 # The find_dependency lines the package config needs for the libraries the
 # exported targets link: pkg-config modules (PkgConfig::<prefix>) and Threads.
@@ -100,7 +100,7 @@ endfunction()
 set(exported)
 while(TORVA_PACKAGE_TARGETS)
   list(POP_FRONT TORVA_PACKAGE_TARGETS target name)
-  if(TARGET ${target})  # windows builds only where it has sources
+  if(TARGET ${target})  # the window kit builds only where it has sources
     set_target_properties(${target} PROPERTIES EXPORT_NAME ${name} OUTPUT_NAME torvadesk_${target})
     set_property(TARGET ${target} APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
     list(APPEND exported ${target})
