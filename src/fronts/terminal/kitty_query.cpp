@@ -1,12 +1,6 @@
 #include "fronts/terminal/kitty_query.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "fronts/terminal/caps/manual_facts.h"
-#include "fronts/terminal/input/wait.h"
-#include "fronts/terminal/tty.h"
 
 namespace host {
 namespace {
@@ -44,21 +38,6 @@ std::string StartQuestion(const Capabilities& caps) {
     question += TriedRepeat(caps) + "\x1b[6n\x1b[>c";
   }
   return question + "\x1b[c";
-}
-
-bool AskForKittyKeys(Pacing& input, const Capabilities& caps) {
-  tty::Write(StartQuestion(caps));
-  const std::int64_t deadline = NowMicros() + kReplyMillis * 1000;
-  // Signals are the main loop's: they wait for it.
-  while (!input.Decoder().SeenReplies().deviceAttributes && NowMicros() < deadline &&
-         WaitFor(tty::Fd(), -1, deadline).input) {
-    char buf[256];
-    const ssize_t n = read(tty::Fd(), buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) break;  // the terminal is gone: the main loop finds out
-    input.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
-  }
-  return input.Decoder().SeenReplies().kittyFlags;
 }
 
 void TakeAnswers(Capabilities& caps, const KeyDecoder::Replies& replies) {

@@ -7,11 +7,12 @@
 
 #include "fronts/terminal/caps/capabilities.h"
 #include "fronts/terminal/input/key_decoder.h"
-#include "fronts/terminal/input/pacing.h"
 
 namespace host {
 
-// The longest the start waits for the terminal's replies.
+// The longest the start waits for the terminal's replies (the last of
+// them, DA1's, ends the wait; keys typed meanwhile are the program's, and
+// replies that come later the decoder swallows).
 inline constexpr int kReplyMillis = 200;
 
 // The question, in one write: CSI ? u (the kitty protocol's flags); where
@@ -23,12 +24,6 @@ inline constexpr int kReplyMillis = 200;
 // not answered); last CSI c (primary device attributes, which every
 // terminal answers, in order).
 std::string StartQuestion(const Capabilities& caps);
-
-// Writes the question to the terminal, then reads through the decoder until
-// the last reply comes or kReplyMillis pass. Keys typed meanwhile are
-// queued for the program; replies that come later the decoder swallows.
-// True when the terminal answered the first.
-bool AskForKittyKeys(Pacing& input, const Capabilities& caps);
 
 // What the answers vouch for, over the record read from the entry: the
 // facts of the terminal that named itself, REP only where the report

@@ -58,10 +58,11 @@ class TerminalFront final : public pc::Front {
   void Start() {
     TakeBack();
     if (tty::IsUp()) {
-      const bool kittyKeys = AskForKittyKeys(input_, terminal_);
+      tty::Write(StartQuestion(terminal_));
       askedAttributes_ = true;
       NoteAnswersOwed();
-      if (kittyKeys) {
+      Pump(NowMicros() + kReplyMillis * 1000, Until::Attributes);
+      if (input_.Decoder().SeenReplies().kittyFlags) {
         tty::UseKittyKeys();
         input_.Decoder().SetKittyKeys(true);
         kittyKeys_ = true;
@@ -209,28 +210,31 @@ class TerminalFront final : public pc::Front {
   // nobody sees), but ESC and the program's exit keys go to it, so that it
   // can be left. Before the terminal goes to others (Answer), keys typed
   // meanwhile are dropped, as leaving the screen drops them, and signals
-  // wait.
-  enum class Until { Deadline, Input, InputOrChange, Unpaused, Answer };
+  // wait. At the start (Attributes), the last of the start's answers, or
+  // the deadline: what is typed meanwhile is queued, and signals wait for
+  // the first frame.
+  enum class Until { Deadline, Input, InputOrChange, Unpaused, Answer, Attributes };
 
   // The front's one wait: for the terminal's bytes, the signal pipe, the
   // deadline and what the policy wakes for, until `until` says.
   void Pump(std::int64_t deadline, Until until) {
     while (!Reached(until)) {
-      const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, until == Until::Answer ? -1 : tty::EventFd(),
-                                  WakeAt(deadline, until));
+      const bool signalsWait = until == Until::Answer || until == Until::Attributes;
+      const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, signalsWait ? -1 : tty::EventFd(), WakeAt(deadline, until));
       if (Take(woken, until, deadline)) return;
     }
   }
 
   // What ends a pump before it waits: the answer came (or the time for it
-  // is over, or the terminal is gone), or the notice went, and what was
-  // begun meanwhile with it.
+  // is over, or the terminal is gone), the last of the start's answers
+  // came, or the notice went, and what was begun meanwhile with it.
   bool Reached(Until until) {
     if (until == Until::Answer) {
       if (!tty::IsUp() || gate_.Answered(NowMicros())) return true;
       AskAgainIfDue();
       return false;
     }
+    if (until == Until::Attributes) return input_.Decoder().SeenReplies().deviceAttributes;
     if (until != Until::Unpaused || viewport_.Paused()) return false;
     input_.Decoder().Reset();
     return true;
@@ -243,6 +247,7 @@ class TerminalFront final : public pc::Front {
   // the foreground is looked for then.
   std::int64_t WakeAt(std::int64_t deadline, Until until) const {
     if (until == Until::Answer) return gate_.AnswerDue();
+    if (until == Until::Attributes) return deadline;
     if (until == Until::Unpaused) deadline = kForever;
     const std::int64_t wake = Sooner(input_.WakeAt(deadline), gate_.ShowAt());
     return Sooner(wake, ours_ && !tty::IsUp() ? pc::NextTickMicros() : kForever);
@@ -253,6 +258,8 @@ class TerminalFront final : public pc::Front {
   // then what may go to the program goes. True when the pump ends.
   bool Take(const Woken& woken, Until until, std::int64_t& deadline) {
     if (until == Until::Answer) return woken.input && !ReadInput(false);  // gone: the way out goes on
+    // Gone at the start: the program's first look finds out.
+    if (until == Until::Attributes) return (woken.input && !ReadInput(true)) || NowMicros() >= deadline;
     if (woken.signals) {
       HandleSignals(tty::TakeEvents());
       ShowDuring(until);
