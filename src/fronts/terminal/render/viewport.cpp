@@ -44,14 +44,15 @@ void Viewport::Invalidate() {
 
 int Viewport::RowInView(const PageView& page) {
   const auto row = [&](int r) {
-    const auto bytes = page.cells.subspan(static_cast<std::size_t>(r * page.cols * 2), static_cast<std::size_t>(page.cols * 2));
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    return page.cells.subspan(static_cast<std::size_t>(r * page.cols * 2), static_cast<std::size_t>(page.cols * 2));
   };
-  std::vector<std::uint8_t> first = row(0), last = row(page.rows - 1);
-  if (first != firstRow_) lastRowNewer_ = false;
-  else if (last != lastRow_) lastRowNewer_ = true;
-  firstRow_ = std::move(first);
-  lastRow_ = std::move(last);
+  const auto first = row(0), last = row(page.rows - 1);
+  // Compared in place: most looks find both as they were.
+  const bool firstChanged = !std::ranges::equal(first, firstRow_), lastChanged = !std::ranges::equal(last, lastRow_);
+  if (firstChanged) lastRowNewer_ = false;
+  else if (lastChanged) lastRowNewer_ = true;
+  if (firstChanged) firstRow_.assign(first.begin(), first.end());
+  if (lastChanged) lastRow_.assign(last.begin(), last.end());
   if (page.cursor.row == 0 || page.cursor.row == page.rows - 1) return page.cursor.row;
   return lastRowNewer_ ? page.rows - 1 : 0;
 }
