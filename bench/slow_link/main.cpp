@@ -120,11 +120,13 @@ std::vector<std::string> Input(const std::string& tool) {
 const std::vector<Program>& Programs() {
   static const std::vector<Program> programs = [] {
     std::vector<Program> p = {
-        {"torva-menu", [](const std::string& s) { return std::vector<std::string>{s + "/torvadesk"}; }, {}, Down, DownUp},
+        {"torva-menu", [](const std::string& s) { return std::vector<std::string>{s + "/torvadesk"}; }, {}, Down,
+         DownUp},
         // Call sign, date, then the list window.
         {"torva-list", [](const std::string& s) { return std::vector<std::string>{s + "/demo"}; },
          {Held(VTERM_KEY_TAB), Held(VTERM_KEY_TAB)}, EndHome, EndHome},
-        {"torva-form", [](const std::string& s) { return std::vector<std::string>{s + "/SETUP.EXE"}; }, {}, Typing, Typing},
+        {"torva-form", [](const std::string& s) { return std::vector<std::string>{s + "/SETUP.EXE"}; }, {}, Typing,
+         Typing},
     };
     for (const std::string tool : {"/usr/bin/dialog", "/usr/bin/whiptail"}) {
       const std::string name = fs::path(tool).filename();
@@ -444,8 +446,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--bytes" || value("--bytes", bytes)) {
       byteFigures = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--programs=A,B] [--rates=120,960,3840] [--buffers=kernel,relay] [--cap=300] "
-                   "[--jobs=8] [--term=T] [--station=DIR] | --bytes[=T,...] | --per-key[=N] [--rounds=3]\nprograms:", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--programs=A,B] [--rates=120,960,3840] [--buffers=kernel,relay] [--cap=300] "
+                   "[--jobs=8] [--term=T] [--station=DIR] | --bytes[=T,...] | --per-key[=N] [--rounds=3]\nprograms:",
+                   argv[0]);
       for (const Program& p : Programs()) std::fprintf(stderr, " %s", p.name.c_str());
       std::fprintf(stderr, "\n");
       return 2;

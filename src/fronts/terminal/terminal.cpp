@@ -220,7 +220,8 @@ class TerminalFront final : public pc::Front {
   void Pump(std::int64_t deadline, Until until) {
     while (!Reached(until)) {
       const bool signalsWait = until == Until::Answer || until == Until::Attributes;
-      const Woken woken = WaitFor(tty::IsUp() ? tty::Fd() : -1, signalsWait ? -1 : tty::EventFd(), WakeAt(deadline, until));
+      const Woken woken =
+          WaitFor(tty::IsUp() ? tty::Fd() : -1, signalsWait ? -1 : tty::EventFd(), WakeAt(deadline, until));
       if (Take(woken, until, deadline)) return;
     }
   }
@@ -256,7 +257,7 @@ class TerminalFront final : public pc::Front {
   // What a wake brought: the signals' events, the terminal's bytes, the
   // foreground looked for and a half-read sequence flushed, a held frame;
   // then what may go to the program goes. True when the pump ends.
-  bool Take(const Woken& woken, Until until, std::int64_t& deadline) {
+  bool Take(const Woken& woken, Until until, std::int64_t deadline) {
     if (until == Until::Answer) return woken.input && !ReadInput(false);  // gone: the way out goes on
     // Gone at the start: the program's first look finds out.
     if (until == Until::Attributes) return (woken.input && !ReadInput(true)) || NowMicros() >= deadline;

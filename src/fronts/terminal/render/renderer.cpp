@@ -162,8 +162,8 @@ std::string Renderer::Frame(const PageView& page, const PagePlacement& at) {
   if (valid_ && key == key_ && std::ranges::equal(raw_, cells)) return {};
   // Where the page lies as it did, the last picture's rows stand for those
   // of its cells that did not change.
-  const bool samePlace = valid_ && key.rows == key_.rows && key.cols == key_.cols &&
-                         key.mono == key_.mono && key.at == key_.at;
+  const bool samePlace =
+      valid_ && key.rows == key_.rows && key.cols == key_.cols && key.mono == key_.mono && key.at == key_.at;
 
   out_.clear();
   // The terminal cells [top, bottom) x [left, right) show the page.
