@@ -176,7 +176,7 @@ std::string Renderer::Frame(const PageView& page, const PagePlacement& at) {
   } else {
     Keep(area);
   }
-  Picture(page, at, samePlace && !clearDue_ && window_ == before);
+  Picture(page, at, samePlace && window_ == before);  // only an invalid renderer restarts
   key_ = key;
   raw_.assign(cells.begin(), cells.end());
   if (clearDue_) ClearWithPage();
